@@ -1,0 +1,2 @@
+#include <juce_dsp/juce_dsp.h>
+namespace calderine_engine_stub { int unused = 0; }

@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+// Test binaries that touch JUCE's message or GUI classes need the framework initialised for
+// the whole run; every JUCE object a test creates is gone before the initialiser is.
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}
