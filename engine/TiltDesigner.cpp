@@ -22,6 +22,11 @@ double limited (double frequency, double sampleRate) noexcept
 
 void TiltDesigner::prepare (double sampleRate) noexcept
 {
+    // A rate that is not positive and finite would leave NaN in every design; keep the
+    // previous preparation instead (the kernel only ever passes its sanitised rate).
+    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+        return;
+
     const double low = std::tan (pi * limited (lowCorner, sampleRate) / sampleRate);
     const double high = std::tan (pi * limited (highCorner, sampleRate) / sampleRate);
 

@@ -24,8 +24,8 @@ struct TiltCoefficients
 // about 365 Hz and two about 2740 Hz, each adding tilt * 11.5 / 7.5 dB of treble, and a gain
 // that pins the cascade to unity at 1 kHz so the tilt pivots there.
 //
-// prepare() takes a positive finite rate; design() a finite tilt in dB per octave. Neither
-// allocates, throws or checks its argument (the kernel sanitises both).
+// prepare() takes a positive finite rate and ignores any other; design() takes a finite tilt in
+// dB per octave. Neither allocates or throws. A designer that was never prepared holds zeros.
 class TiltDesigner
 {
 public:
