@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The per-user preferences file that holds the default appearance of new instances: an XML
+// document <CalderinePreferences defaultAppearance="0|1"/> named "Calderine.settings" in the
+// folder "Tarnwick" of the user's configuration folder.
+namespace preferences
+{
+// The folder that holds the file. On Linux it follows the XDG base-directory convention:
+// $XDG_CONFIG_HOME/Tarnwick, with ~/.config standing in for the variable when it is unset,
+// empty or not an absolute path (JUCE's own Linux default would put it in ~/Tarnwick). On
+// other systems it is the folder of juce::PropertiesFile's default file for our options
+// (~/Library/Application Support/Tarnwick on macOS). Read from the environment at each call.
+juce::File folder();
+
+// folder()/Calderine.settings
+juce::File file();
+
+// 0 (Fun) or 1 (Serious) from any stored value: only a number equal to 1, or the text "1"
+// with surrounding white space ignored, is Serious; everything else, true included, is Fun.
+int validatedAppearance (const juce::var& value);
+
+// The default appearance stored in the file; 0 when the file is missing, is not well-formed
+// XML, has another root element or holds no valid attribute.
+int readDefaultAppearance (const juce::File& file);
+
+// Stores the appearance (0 or 1, anything else is refused) by replacing the whole file
+// through a temporary file, creating its folder when needed. True on success.
+bool writeDefaultAppearance (const juce::File& file, int appearance);
+} // namespace preferences
