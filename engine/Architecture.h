@@ -107,7 +107,7 @@ public:
 
 private:
     void clearOutputStageState() noexcept;
-    void recoverFromFault (int start, int n) noexcept;
+    void recoverFromFault() noexcept;
 };
 
 using Architecture16 = Architecture<0, quality::NoProbe>;
