@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+
+namespace artgen
+{
+
+// One compiled-in image: its file name, its pixel size and whether its PNG carries alpha.
+// `scene` marks the images that the character scene receives (drawn by the scene drawings).
+struct ImageSpec
+{
+    const char* fileName;
+    int width;
+    int height;
+    bool hasAlpha;
+    bool scene;
+};
+
+// Every image of the KorvaneArtwork catalogue, in catalogue order.
+const std::array<ImageSpec, 37>& catalogue();
+
+// The entry with this file name, or nullptr.
+const ImageSpec* findImage (const char* fileName);
+
+} // namespace artgen
