@@ -203,88 +203,163 @@ void Kernel<F, S1, S2, P>::resetState (double newFade) noexcept
     fade = newFade;
 }
 
-// The sub-sample loop of one channel over a whole chunk, in place on the resampler's buffer.
-// Noise and bias are template switches so the hot loop carries no per-sample test for them.
-// Returns true when a value went non-finite. Such a chunk is silenced and the state reset
-// afterwards, so the values computed after the fault never reach the output and are not
-// zeroed here one by one.
+// The sub-sample stage of one channel over a whole chunk, in place on the resampler's buffer.
+//
+// It runs as passes over the chunk rather than one long loop: the filters and the clipper carry
+// state from sub-sample to sub-sample, the saturator does not. Kept in one loop, the saturator's
+// two divisions sit at the end of a long dependency chain per sub-sample and stall the filters;
+// in a pass of its own it has no dependencies between sub-samples and vectorises. The order of
+// the operations on each value is unchanged.
+//
+// Noise is a template switch so the loop carries no per-sample test for it. Returns true when a
+// value went non-finite. Such a chunk is silenced and the state reset afterwards, so values
+// computed after the fault never reach the output and are not zeroed one by one here.
 template <int F, bool S1, bool S2, typename P>
-template <bool WithNoise, bool WithBias>
+template <bool WithNoise>
 bool Kernel<F, S1, S2, P>::runOversampled (Channel& ch, double* sub, int count) noexcept
 {
-    const auto& pre = warmTape.pre;
-    const auto& post4 = warmTape.post[0];
-    const auto& post5 = warmTape.post[1];
     const int stride = frameStride;
-    const double localBias = bias;
+
+    // Pass 1: pre Warm Tape, pre-gain and detector gain, noise: the clipper input.
+    {
+        const auto& pre = warmTape.pre;
+        double s00 = ch.preEqState[0][0], s01 = ch.preEqState[0][1];
+        double s10 = ch.preEqState[1][0], s11 = ch.preEqState[1][1];
+        double s20 = ch.preEqState[2][0], s21 = ch.preEqState[2][1];
+        double s30 = ch.preEqState[3][0], s31 = ch.preEqState[3][1];
+        std::uint32_t noise = ch.noiseState;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const Frame& frame = frames[k * stride];
+            const double detectorGain = ch.detectorGains[k];
+            [[maybe_unused]] const double noiseAmplitude = WithNoise ? ch.noiseAmplitude[k] : 0.0;
+            double* const block = sub + k * F;
+
+            for (int j = 0; j < F; ++j)
+            {
+                double y = frozen::sections::secondOrderUnguarded (block[j], pre[0], s00, s01);
+                y = frozen::sections::secondOrderUnguarded (y, pre[1], s10, s11);
+                y = frozen::sections::secondOrderUnguarded (y, pre[2], s20, s21);
+                y = frozen::sections::secondOrderUnguarded (y, pre[3], s30, s31);
+
+                double x = y * frame.preGains[(size_t) j] * detectorGain;
+
+                if constexpr (WithNoise)
+                {
+                    noise = xorshift (noise);
+                    x += ((double) noise * twoToMinus32 - 0.5) * uniformToUnitVariance * noiseAmplitude;
+                }
+
+                block[j] = x;
+            }
+        }
+
+        ch.preEqState[0][0] = s00; ch.preEqState[0][1] = s01;
+        ch.preEqState[1][0] = s10; ch.preEqState[1][1] = s11;
+        ch.preEqState[2][0] = s20; ch.preEqState[2][1] = s21;
+        ch.preEqState[3][0] = s30; ch.preEqState[3][1] = s31;
+        ch.noiseState = noise;
+    }
+
+    // Pass 2: ADAA clipper, post Warm Tape, post-gain: the saturator input.
+    bool bad = false;
+    bool beyondKnee = false;
+    {
+        const double kneeInput = shapes::saturatorKnee;
+        const double localBias = character != 0 ? bias : 0.0;
+        const auto& post4 = warmTape.post[0];
+        const auto& post5 = warmTape.post[1];
+        double p40 = ch.postEqState[0], p50 = ch.postEqState[1], p51 = ch.postEqState[2];
+        double previous = ch.previousInput;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const Frame& frame = frames[k * stride];
+            const double* const block = sub + k * F;
+            double* const into = saturatorInput + k * F;
+
+            for (int j = 0; j < F; ++j)
+            {
+                const double x = block[j];
+                const double v = shapes::clipAntiderivative (x, previous);
+                previous = x;
+
+                double y = frozen::sections::firstOrderUnguarded (v, post4, p40);
+                y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
+
+                const double w = y * frame.postGains[(size_t) j];
+                into[j] = w;
+
+                // The saturator maps every finite input to a finite output, so checking its input
+                // here covers its output too.
+                bad |= ! frozen::sections::allFinite (x, w);
+                beyondKnee |= std::abs (w + localBias) > kneeInput;
+            }
+        }
+
+        ch.postEqState[0] = p40; ch.postEqState[1] = p50; ch.postEqState[2] = p51;
+        ch.previousInput = previous;
+    }
+
+    // Pass 3: the saturator.
+    if (character != 0)
+        saturateAll<true> (sub, count * F, beyondKnee);
+    else
+        saturateAll<false> (sub, count * F, beyondKnee);
+
+    // A filter that blew up without its output reaching w yet still leaves a bad state behind.
+    bool statesFinite = true;
+
+    for (const auto& s : ch.preEqState)
+        statesFinite = statesFinite && frozen::sections::allFinite (s[0], s[1]);
+
+    statesFinite = statesFinite && frozen::sections::allFinite (ch.postEqState[0], ch.postEqState[1], ch.postEqState[2]);
+
+    return bad || ! statesFinite;
+}
+
+// out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias). The Pade branch is
+// evaluated for every sub-sample without a branch so the loop vectorises; when pass 2 saw inputs
+// beyond the knee, where tanh takes over, those are redone afterwards.
+template <int F, bool S1, bool S2, typename P>
+template <bool WithBias>
+void Kernel<F, S1, S2, P>::saturateAll (double* out, int count, bool anyBeyondKnee) noexcept
+{
+    constexpr double knee = shapes::saturatorKnee;
+    const double* const in = saturatorInput;
+    const double localBias = WithBias ? bias : 0.0;
     const double localBiasOutput = biasOutput;
     const double localBiasSlopeInverse = biasSlopeInverse;
 
-    double s00 = ch.preEqState[0][0], s01 = ch.preEqState[0][1];
-    double s10 = ch.preEqState[1][0], s11 = ch.preEqState[1][1];
-    double s20 = ch.preEqState[2][0], s21 = ch.preEqState[2][1];
-    double s30 = ch.preEqState[3][0], s31 = ch.preEqState[3][1];
-    double p40 = ch.postEqState[0], p50 = ch.postEqState[1], p51 = ch.postEqState[2];
-    double previous = ch.previousInput;
-    std::uint32_t noise = ch.noiseState;
-
-    // x - x is 0 for finite x and NaN otherwise: summing them flags any non-finite value with
-    // one test per chunk instead of a branch per sub-sample.
-    double probe = 0.0;
-
-    for (int k = 0; k < count; ++k)
+    for (int i = 0; i < count; ++i)
     {
-        const Frame& frame = frames[k * stride];
-        const double detectorGain = ch.detectorGains[k];
-        [[maybe_unused]] const double noiseAmplitude = WithNoise ? ch.noiseAmplitude[k] : 0.0;
-        double* const block = sub + k * F;
+        const double w = WithBias ? in[i] + localBias : in[i];
+        const double s = shapes::saturatePade (w);
 
-        for (int j = 0; j < F; ++j)
-        {
-            double y = frozen::sections::secondOrderUnguarded (block[j], pre[0], s00, s01);
-            y = frozen::sections::secondOrderUnguarded (y, pre[1], s10, s11);
-            y = frozen::sections::secondOrderUnguarded (y, pre[2], s20, s21);
-            y = frozen::sections::secondOrderUnguarded (y, pre[3], s30, s31);
-
-            double x = y * frame.preGains[(size_t) j] * detectorGain;
-
-            if constexpr (WithNoise)
-            {
-                noise = xorshift (noise);
-                x += ((double) noise * twoToMinus32 - 0.5) * uniformToUnitVariance * noiseAmplitude;
-            }
-
-            const double v = shapes::clipAntiderivative (x, previous);
-            previous = x;
-
-            y = frozen::sections::firstOrderUnguarded (v, post4, p40);
-            y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
-
-            const double w = y * frame.postGains[(size_t) j];
-            double out;
-
-            if constexpr (WithBias)
-                out = (shapes::saturate (w + localBias) - localBiasOutput) * localBiasSlopeInverse;
-            else
-                out = shapes::saturate (w);
-
-            probe += (x - x) + (out - out);
-            block[j] = out;
-        }
+        if constexpr (WithBias)
+            out[i] = (s - localBiasOutput) * localBiasSlopeInverse;
+        else
+            out[i] = s;
     }
 
-    ch.preEqState[0][0] = s00; ch.preEqState[0][1] = s01;
-    ch.preEqState[1][0] = s10; ch.preEqState[1][1] = s11;
-    ch.preEqState[2][0] = s20; ch.preEqState[2][1] = s21;
-    ch.preEqState[3][0] = s30; ch.preEqState[3][1] = s31;
-    ch.postEqState[0] = p40; ch.postEqState[1] = p50; ch.postEqState[2] = p51;
-    ch.previousInput = previous;
-    ch.noiseState = noise;
+    if (! anyBeyondKnee)
+        return;
 
-    const double stateProbe = (s00 - s00) + (s01 - s01) + (s10 - s10) + (s11 - s11) + (s20 - s20) + (s21 - s21)
-                            + (s30 - s30) + (s31 - s31) + (p40 - p40) + (p50 - p50) + (p51 - p51);
+    for (int i = 0; i < count; ++i)
+    {
+        const double w = WithBias ? in[i] + localBias : in[i];
 
-    return ! (probe == 0.0 && stateProbe == 0.0);
+        if (std::abs (w / knee) > 1.0)
+        {
+            const double s = knee * std::tanh (w / knee);
+
+            if constexpr (WithBias)
+                out[i] = (s - localBiasOutput) * localBiasSlopeInverse;
+            else
+                out[i] = s;
+        }
+    }
 }
 
 template <int F, bool S1, bool S2, typename P>
@@ -372,11 +447,9 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
                 bool channelFault;
 
                 if (noiseScale > 0.0)
-                    channelFault = character != 0 ? runOversampled<true, true> (ch, sub, m)
-                                                   : runOversampled<true, false> (ch, sub, m);
+                    channelFault = runOversampled<true> (ch, sub, m);
                 else
-                    channelFault = character != 0 ? runOversampled<false, true> (ch, sub, m)
-                                                   : runOversampled<false, false> (ch, sub, m);
+                    channelFault = runOversampled<false> (ch, sub, m);
 
                 fault = fault || channelFault;
             }

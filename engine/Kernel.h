@@ -156,8 +156,14 @@ public:
     int frameStride = 1;
 
 private:
-    template <bool WithNoise, bool WithBias>
+    template <bool WithNoise>
     bool runOversampled (Channel& channel, double* subSamples, int count) noexcept;
+
+    template <bool WithBias>
+    void saturateAll (double* subSamples, int count, bool anyBeyondKnee) noexcept;
+
+    // The saturator's input for the current chunk and channel (F sub-samples per sample).
+    alignas (64) double saturatorInput[F * capacity] {};
 };
 
 using Kernel16 = Kernel<16, true, false, NoProbe>;

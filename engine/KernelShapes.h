@@ -69,17 +69,22 @@ inline double clipAntiderivative (double x, double p) noexcept
     return (clipIntegral (x) - clipIntegral (p)) / (x - p);
 }
 
-// The [3/4] Pade form of K tanh(w / K) inside |w| <= K, tanh itself beyond (rare: only for
-// drive into the post stage well above the rails).
+// The [3/4] Pade form of K tanh(w / K); close to it only inside |w| <= K.
+inline double saturatePade (double w) noexcept
+{
+    const double r = w / saturatorKnee;
+    const double r2 = r * r;
+    return w * (r2 * 10.0 + 105.0) / (r2 * r2 + r2 * 45.0 + 105.0);
+}
+
+// The Pade form inside |w| <= K, tanh itself beyond (rare: only for drive into the post stage
+// well above the rails).
 inline double saturate (double w) noexcept
 {
     const double r = w / saturatorKnee;
 
     if (std::abs (r) <= 1.0)
-    {
-        const double r2 = r * r;
-        return w * (r2 * 10.0 + 105.0) / (r2 * r2 + r2 * 45.0 + 105.0);
-    }
+        return saturatePade (w);
 
     return saturatorKnee * std::tanh (r);
 }
