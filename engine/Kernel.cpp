@@ -56,6 +56,13 @@ inline double runTilt (double x, const frozen::tilt::TiltCoefficients& t, double
     return 0.0;
 }
 
+// A sample count derived from the rate. Any positive finite rate is accepted, so an absurd one
+// must not overflow the int.
+int wholeSamples (double count) noexcept
+{
+    return (int) std::min (count, 1.0e9);
+}
+
 double sanitisedRate (double sampleRate) noexcept
 {
     return (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
@@ -100,7 +107,7 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
 
     warmTape = abc::warmtape::design (F * sampleRate);
 
-    const int decimation = std::max (1, (int) std::round (sampleRate / 24000.0));
+    const int decimation = std::max (1, wholeSamples (std::round (sampleRate / 24000.0)));
 
     for (auto& ch : channels)
     {
@@ -113,8 +120,8 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
         ch.detectorCountdown = 0;
     }
 
-    driveRamp.length = (int) std::floor (0.02 * sampleRate);
-    tiltRamp.length = (int) std::floor (0.025 * sampleRate);
+    driveRamp.length = wholeSamples (std::floor (0.02 * sampleRate));
+    tiltRamp.length = wholeSamples (std::floor (0.025 * sampleRate));
     driveRamp.snap (settings.drive);
     tiltRamp.snap (settings.tilt);
     framedDrive = settings.drive;
@@ -126,7 +133,7 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
     currentTilt = targetTilt = tiltDesigner.design (settings.tilt);
     designedTilt = settings.tilt;
 
-    controlInterval = std::max (1, (int) std::floor (0.001 * sampleRate));
+    controlInterval = std::max (1, wholeSamples (std::floor (0.001 * sampleRate)));
     controlCountdown = 0;
 
     resetState (1.0);
