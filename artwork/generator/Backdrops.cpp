@@ -92,19 +92,19 @@ namespace
         {
             auto a = MathConstants<float>::pi * (1.22f + 1.56f * (float) i / 10.0f);
             auto dir = juce::Point<float> (std::sin (a), -std::cos (a));
-            auto inner = i % 5 == 0 ? 0.82f : 0.86f;
+            auto inner = i % 5 == 0 ? 0.88f : 0.91f;
             juce::Path tick;
             tick.startNewSubPath (c.x + dir.x * rx * inner, c.y + dir.y * ry * inner);
-            tick.lineTo (c.x + dir.x * rx * 0.95f, c.y + dir.y * ry * 0.95f);
+            tick.lineTo (c.x + dir.x * rx * 0.96f, c.y + dir.y * ry * 0.96f);
             inkStroke (g, tick, i % 5 == 0 ? 3.2f : 2.0f, pal::ink.withAlpha (0.85f));
         }
 
         inkStroke (g, bezel, 3.0f);
 
-        auto disc = r.reduced (r.getWidth() * 0.1f, r.getHeight() * 0.1f);
+        auto disc = r.reduced (r.getWidth() * 0.11f, r.getHeight() * 0.11f);
         juce::Path face;
         face.addEllipse (disc);
-        g.setGradientFill (juce::ColourGradient (enamel.brighter (0.35f), disc.getX(), disc.getY(),
+        g.setGradientFill (juce::ColourGradient (enamel.brighter (0.2f), disc.getX(), disc.getY(),
                                                  enamel.darker (0.4f), disc.getRight(), disc.getBottom(), false));
         g.fillPath (face);
         inkStroke (g, face, 2.5f);
@@ -297,8 +297,8 @@ namespace
         // the editor, still lies on it; every pixel of the plate itself is light except the
         // lettering and the lamp's slot.
         auto plate = layout::bypassPlate.toFloat();
-        auto strip = juce::Rectangle<float> (994.0f, plate.getY() - 4.0f, plate.getRight() + 4.0f - 994.0f,
-                                             plate.getHeight() + 8.0f);
+        auto strip = juce::Rectangle<float> (992.0f, plate.getY() - 9.0f, plate.getRight() + 9.0f - 992.0f,
+                                             plate.getHeight() + 18.0f);
 
         for (float x : { strip.getX() + 30.0f, strip.getRight() - 30.0f })
         {
@@ -315,15 +315,15 @@ namespace
         fillShaded (g, frame, pal::woodDark, 0.2f);
         inkStroke (g, frame, 3.0f);
 
-        auto face = strip.reduced (4.0f);
+        auto face = strip.reduced (5.0f);
         g.setGradientFill (juce::ColourGradient (pal::cream, 0.0f, face.getY(),
                                                  pal::darkPaper, 0.0f, face.getBottom(), false));
-        g.fillRoundedRectangle (face, 6.0f);
+        g.fillRoundedRectangle (face, 4.0f);
 
         if (lettering)
         {
-            drawLettering (g, "BYPASS", { plate.getX() + 8.0f, plate.getY(), 148.0f, plate.getHeight() },
-                           28.0f, 5.5f, pal::ink, juce::Justification::centred, 0.0f, 0.22f);
+            drawLettering (g, "BYPASS", { plate.getX() + 6.0f, plate.getY(), 148.0f, plate.getHeight() },
+                           25.0f, 5.0f, pal::ink, juce::Justification::centred, 0.0f, 0.2f);
 
             // The slot the toggle's lamp slides in (lamp travel 0.665 w to 0.97 w of the toggle).
             auto toggle = layout::funBypassToggle.translated ((float) -layout::bypassPlateShift, 0.0f);
@@ -451,7 +451,7 @@ namespace
         auto plate = tilt == TiltPlace::plain ? layout::plainTiltPlate : layout::funReadouts[1];
         paintDialFace (g, face, rng);
         paintReadoutPlate (g, plate, rng);
-        drawLettering (g, "TILT", { 680.0f, 612.0f, 94.0f, 40.0f }, 20.0f, 3.8f, pal::cream,
+        drawLettering (g, "TILT", { 680.0f, 628.0f, 94.0f, 36.0f }, 20.0f, 3.8f, pal::cream,
                        juce::Justification::centred, 2.0f);
     }
 
@@ -532,36 +532,50 @@ juce::Image drawReferenceMockup()
 
 juce::Image drawBottomFirePatch()
 {
-    // Soot and embers on the front of the stage floor, fading out upwards; blended over the
-    // backdrop at (16, 640).
+    // The front of the stage floor where the fire burns underneath: scorched boards and
+    // a warm glow from below, fading out upwards; blended over the backdrop at (16, 640).
     auto image = makeCanvas (1416, 134, true);
     juce::Graphics g (image);
     Rng rng (seedFor ("bottom fire patch"));
     auto w = (float) image.getWidth(), h = (float) image.getHeight();
 
     g.setGradientFill (juce::ColourGradient (pal::ink.withAlpha (0.0f), 0.0f, 0.0f,
-                                             pal::ink.withAlpha (0.6f), 0.0f, h, false));
+                                             pal::ink.withAlpha (0.45f), 0.0f, h, false));
     g.fillRect (0.0f, 0.0f, w, h);
 
-    for (int i = 0; i < 70; ++i)
+    // Scorch stains: long, ragged, darkest at the front edge.
+    for (int i = 0; i < 46; ++i)
     {
-        auto x = rng.range (0.0f, w);
-        auto y = rng.range (h * 0.45f, h);
-        auto r = rng.range (14.0f, 46.0f);
-        g.setColour (pal::ink.withAlpha (rng.range (0.08f, 0.2f)));
-        g.fillPath (handEllipse ({ x - r, y - r * 0.45f, r * 2.0f, r * 0.9f }, rng, 2.0f));
+        auto x = rng.range (-40.0f, w);
+        auto sw = rng.range (60.0f, 180.0f);
+        auto top = rng.range (h * 0.25f, h * 0.7f);
+        juce::Path stain;
+        stain.startNewSubPath (x, h + 4.0f);
+        stain.quadraticTo (x + sw * 0.1f, top + rng.range (0.0f, 20.0f), x + sw * 0.35f, top);
+        stain.quadraticTo (x + sw * 0.55f, top + rng.range (-12.0f, 10.0f), x + sw * 0.7f, top + rng.range (0.0f, 24.0f));
+        stain.quadraticTo (x + sw * 0.9f, top + 30.0f, x + sw, h + 4.0f);
+        stain.closeSubPath();
+        auto wobbly = wobble (stain, rng, 3.0f, 10.0f);
+        g.setGradientFill (juce::ColourGradient (pal::ink.withAlpha (0.0f), 0.0f, top,
+                                                 pal::ink.withAlpha (rng.range (0.25f, 0.45f)), 0.0f, h, false));
+        g.fillPath (wobbly);
     }
 
-    for (int i = 0; i < 160; ++i)
+    // Heat glowing up between the boards.
+    g.setGradientFill (juce::ColourGradient (pal::flameOrange.withAlpha (0.0f), 0.0f, h * 0.55f,
+                                             pal::flameRed.withAlpha (0.38f), 0.0f, h, false));
+    g.fillRect (0.0f, h * 0.55f, w, h * 0.45f);
+
+    for (int i = 0; i < 120; ++i)
     {
         auto x = rng.range (0.0f, w);
-        auto y = rng.range (h * 0.7f, h - 4.0f);
-        auto r = rng.range (1.5f, 4.5f);
-        g.setGradientFill (juce::ColourGradient (pal::flameYellow.withAlpha (0.9f), x, y,
-                                                 pal::flameRed.withAlpha (0.0f), x + r * 3.0f, y, true));
-        g.fillEllipse (x - r * 3.0f, y - r * 3.0f, r * 6.0f, r * 6.0f);
-        g.setColour (pal::flameYellow);
-        g.fillEllipse (x - r * 0.5f, y - r * 0.5f, r, r);
+        auto y = rng.range (h * 0.72f, h - 3.0f);
+        auto r = rng.range (1.2f, 3.5f);
+        g.setGradientFill (juce::ColourGradient (pal::flameYellow.withAlpha (0.8f), x, y,
+                                                 pal::flameOrange.withAlpha (0.0f), x + r * 3.5f, y, true));
+        g.fillEllipse (x - r * 3.5f, y - r * 3.5f, r * 7.0f, r * 7.0f);
+        g.setColour (pal::cream);
+        g.fillEllipse (x - r * 0.45f, y - r * 0.45f, r * 0.9f, r * 0.9f);
     }
 
     return image;

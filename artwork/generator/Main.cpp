@@ -1,5 +1,7 @@
 // calderine-artgen: draws every image of the artwork catalogue and writes it as PNG into the
 // folder given on the command line. The build runs it before the catalogue is compiled.
+// Further arguments name single images to draw instead of all of them (for working on one
+// drawing at a time).
 #include "artwork/generator/Catalogue.h"
 #include "artwork/generator/EditorArt.h"
 #include "artwork/generator/SceneArt.h"
@@ -64,11 +66,30 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2)
     {
-        std::cerr << "usage: calderine-artgen <output folder>\n";
+        std::cerr << "usage: calderine-artgen <output folder> [image file name...]\n";
         return 2;
     }
+
+    std::vector<const artgen::ImageSpec*> images;
+
+    for (int i = 2; i < argc; ++i)
+    {
+        auto* spec = artgen::findImage (argv[i]);
+
+        if (spec == nullptr)
+        {
+            std::cerr << "calderine-artgen: no image named " << argv[i] << " in the catalogue\n";
+            return 2;
+        }
+
+        images.push_back (spec);
+    }
+
+    if (images.empty())
+        for (auto& spec : artgen::catalogue())
+            images.push_back (&spec);
 
     auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
 
@@ -78,7 +99,6 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto& images = artgen::catalogue();
     std::vector<juce::String> errors (images.size());
     std::atomic<size_t> next { 0 };
 
@@ -87,7 +107,7 @@ int main (int argc, char** argv)
     auto worker = [&]
     {
         for (auto i = next++; i < images.size(); i = next++)
-            errors[i] = drawAndWrite (images[i], folder);
+            errors[i] = drawAndWrite (*images[i], folder);
     };
 
     auto threadCount = juce::jlimit (1u, 8u, std::thread::hardware_concurrency());
@@ -107,7 +127,7 @@ int main (int argc, char** argv)
     {
         if (errors[i].isNotEmpty())
         {
-            std::cerr << "calderine-artgen: cannot write " << folder.getChildFile (images[i].fileName).getFullPathName()
+            std::cerr << "calderine-artgen: cannot write " << folder.getChildFile (images[i]->fileName).getFullPathName()
                       << ": " << errors[i] << "\n";
             ++failures;
         }

@@ -52,8 +52,12 @@ namespace
             g.drawEllipse (juce::Rectangle<float> (rr * 2.0f, rr * 2.0f).withCentre (c), 1.0f);
         }
 
-        g.setColour (juce::Colours::white.withAlpha (0.05f));
+        g.setColour (juce::Colours::white.withAlpha (0.03f));
         g.fillEllipse (juce::Rectangle<float> (14.0f, 14.0f).withCentre (c));
+
+        // The chamfer round the flat top, mostly hidden under the grip.
+        g.setColour (juce::Colour (0xff5a6265));
+        g.drawEllipse (juce::Rectangle<float> (r * 2.0f - 1.0f, r * 2.0f - 1.0f).withCentre (c), 2.0f);
     }
 
     void paintReadoutWindow (juce::Graphics& g, juce::Rectangle<float> r)
@@ -95,6 +99,12 @@ namespace
             auto x = layout::seriousRangeCentreXs[i];
             g.fillEllipse (x - 2.5f, layout::seriousRangeCentreY - 28.0f, 5.0f, 5.0f);
         }
+
+        // A rule under the header.
+        g.setColour (juce::Colour (0xff3d4447));
+        g.fillRect (74.0f, 214.0f, 1300.0f, 1.5f);
+        g.setColour (juce::Colour (0xff14181a));
+        g.fillRect (74.0f, 215.5f, 1300.0f, 1.0f);
 
         // The title beside the amber bar; the byline goes below it.
         drawLettering (g, "CALDERINE", { 98.0f, 82.0f, 600.0f, 46.0f }, 40.0f, 5.0f, pal::seriousInk,
