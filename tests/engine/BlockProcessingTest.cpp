@@ -132,6 +132,24 @@ TEST_P (BlockProcessing, BypassCrossfadesToTheDryReferenceAndBack)
     EXPECT_EQ (maxDifference (out, processed, 3040), 0.0);
 }
 
+// A mix change from 1 to 0 glides over 50 ms (2400 samples at 48 kHz) and then returns the dry
+// reference exactly; until the last sample of the glide the wet path is still in the output.
+TEST_P (BlockProcessing, MixGlideToZeroEndsOnTheDryReference)
+{
+    const int mode = GetParam();
+    auto gliding = enginerig::activatedEngine (48000.0, 2, enginerig::settings (6.0, 1.0), mode);
+    auto dry = enginerig::activatedEngine (48000.0, 2, enginerig::settings (6.0, 0.0), mode);
+    const auto input = enginerig::noise (2, 4096, 0.5, 8);
+
+    const auto out = enginerig::run (*gliding, input, enginerig::fixedBlocks (256), [&] (int start) {
+        gliding->setTargets (enginerig::settings (6.0, start >= 1024 ? 0.0 : 1.0));
+    });
+    const auto reference = enginerig::run (*dry, input, enginerig::fixedBlocks (256));
+
+    EXPECT_NE (out[0][1024 + 2398], reference[0][1024 + 2398]);
+    EXPECT_EQ (maxDifference (out, reference, 1024 + 2399), 0.0);
+}
+
 // The output level scales the wet path alone: at mix 0 and on bypass it changes nothing, at
 // mix 1 it scales the output (to the rounding the 15 Hz high-pass accumulates), and at a partial mix the output is affine in the gain with
 // the same dry part for every level.
