@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -129,6 +130,9 @@ void floorBenchmark (benchmark::State& state, int block)
 class CollectingReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, so that logs stay readable.
+    CollectingReporter() : ConsoleReporter (isatty (fileno (stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns (const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns (runs);
@@ -200,7 +204,7 @@ int main (int argc, char** argv)
                 continue;
 
             char text[200];
-            std::snprintf (text, sizeof text, "  block %d: realtime %.1fx", block, engine->second);
+            std::snprintf (text, sizeof text, "%s block %d: realtime %.1fx", any ? ";" : "", block, engine->second);
             line += text;
 
             if (denormal != r.end())
@@ -211,7 +215,7 @@ int main (int argc, char** argv)
 
             if (floor != r.end() && engine->second > 0.0)
             {
-                std::snprintf (text, sizeof text, ", %.2f x the floor's cost", floor->second / engine->second);
+                std::snprintf (text, sizeof text, ", %.2f x the floor's CPU time", floor->second / engine->second);
                 line += text;
             }
 
