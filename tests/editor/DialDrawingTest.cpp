@@ -203,3 +203,21 @@ TEST (SeriousDial, WithoutItsPropertiesDrawsNothing)
     dial.slider.setValue (0.7);
     EXPECT_TRUE (pixelprobe::isBlank (dial.render()));
 }
+
+TEST (DialPointer, ANonFinitePositionDrawsNoDialAtAll)
+{
+    // Pointers turned by a transform that is not a number would land anywhere or nowhere; the
+    // dial is left undrawn instead, in both looks.
+    for (const bool serious : { false, true })
+    {
+        SCOPED_TRACE (serious ? "Serious" : "Fun");
+        Dial dial (serious);
+        juce::Image image (juce::Image::ARGB, 260, 260, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::red);
+        dial.lf.drawRotarySlider (g, 0, 0, 260, 260, std::numeric_limits<float>::quiet_NaN(), startAngle, endAngle, dial.slider);
+        EXPECT_TRUE (pixelprobe::isBlank (image));
+        g.fillRect (0, 0, 1, 1);
+        EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), juce::Colours::red.getARGB());
+    }
+}
