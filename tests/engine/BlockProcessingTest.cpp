@@ -150,6 +150,85 @@ TEST_P (BlockProcessing, MixGlideToZeroEndsOnTheDryReference)
     EXPECT_EQ (maxDifference (out, reference, 1024 + 2399), 0.0);
 }
 
+// At mix 1 the output stage is linear in the kernel's output, so it can be rebuilt from its
+// parts: a standalone kernel configured like the engine's, then the wet shelf (characters 3 and
+// 4; character 4's own design), the wet EQ (only when switched on), the output gain, the 12 Hz
+// alignment allpass (characters 2 to 4) and the mix high-pass.
+TEST_P (BlockProcessing, OutputStageFollowsTheVoicing)
+{
+    const int mode = GetParam();
+    constexpr double rate = 44100.0;
+    const auto s = enginerig::settings (4.0, 1.0, -5.0, false, 1.0);
+    const auto input = enginerig::noise (2, 2000, 0.5, 21);
+
+    for (const int character : { 0, 1, 2, 3, 4 })
+        for (const bool wetEq : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "character " << character << ", wet EQ " << wetEq);
+            auto engine = enginerig::activatedEngine (rate, 2, s, mode);
+            engine->configureLab (character, 0, wetEq);
+            engine->selectPreparedMode (mode, s);
+            const auto out = enginerig::run (*engine, input, enginerig::fixedBlocks (500));
+
+            // The kernel alone, prepared, configured and restarted as the engine's was.
+            juce::AudioBuffer<double> wet (2, 2000);
+            for (int c = 0; c < 2; ++c)
+                wet.copyFrom (c, 0, input[(size_t) c].data(), 2000);
+
+            const auto kernelOutput = [&] (auto kernel) {
+                kernel->prepare (rate, 2, { 4.0, 1.0 });
+                kernel->configureLab (character, 0);
+                kernel->restart ({ 4.0, 1.0 });
+                kernel->processBuffer (wet);
+            };
+
+            if (mode == 0)
+                kernelOutput (std::make_unique<quality::Kernel16>());
+            else
+                kernelOutput (std::make_unique<quality::Kernel4>());
+
+            const auto shelf = staticgui::Architecture16::designWetShelf (rate, character == 4);
+            const double k = std::tan (12.0 * juce::MathConstants<double>::pi / rate);
+            const double a = (1.0 - k) / (1.0 + k);
+            const double gain = std::pow (10.0, -5.0 / 20.0);
+            auto filters = std::make_unique<frozen::OutputFilters>();
+            filters->prepare (rate, 1.0);
+            double shelfState[2] {}, allpassState[2] {};
+            double worst = 0.0;
+
+            for (int i = 0; i < 2000; ++i)
+            {
+                filters->advance (1.0);
+
+                for (int c = 0; c < 2; ++c)
+                {
+                    double w = wet.getSample (c, i);
+
+                    if (character >= 3)
+                    {
+                        const double y = shelf.b0 * w + shelfState[c];
+                        shelfState[c] = shelf.b1 * w - shelf.a1 * y;
+                        w = y;
+                    }
+
+                    const double equalised = filters->processWet (w, c);
+                    w = (wetEq ? equalised : w) * gain;
+
+                    if (character >= 2)
+                    {
+                        const double y = a * w + allpassState[c];
+                        allpassState[c] = a * y - w;
+                        w = y;
+                    }
+
+                    worst = std::max (worst, std::abs (filters->processBlend (w, 1.0, c) - out[(size_t) c][(size_t) i]));
+                }
+            }
+
+            EXPECT_LT (worst, 1e-12); // the engine blends m + (yw - m), which rounds
+        }
+}
+
 // The output level scales the wet path alone: at mix 0 and on bypass it changes nothing, at
 // mix 1 it scales the output (to the rounding the 15 Hz high-pass accumulates), and at a partial mix the output is affine in the gain with
 // the same dry part for every level.
