@@ -39,7 +39,7 @@ void drawLine (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, ju
 
 void drawGrip (juce::Graphics& g, juce::Point<float> centre, float scale, float angle, int column)
 {
-    if (! (scale > 0.0f) || ! std::isfinite (angle))
+    if (! (scale > 0.0f) || ! std::isfinite (scale) || ! std::isfinite (angle))
         return;
 
     // The ridges are spaced slightly unevenly so that the knurl does not read as a machined

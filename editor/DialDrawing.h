@@ -9,8 +9,8 @@ namespace calderineserious
 // Draws the knurled grip ring and the visible side wall of one Serious knob centred at `centre`,
 // `scale` pixels per grip unit, turned by `angle`; the ridge highlights are dimmed a little more
 // for each column to the right. The flat centre (radius 101 units) is left untouched. Draws
-// nothing when `scale` is not positive or `angle` is not finite. Leaves the context's state as
-// it found it.
+// nothing when `scale` is not a positive finite number or `angle` is not finite. Leaves the
+// context's state as it found it.
 void drawGrip (juce::Graphics& g, juce::Point<float> centre, float scale, float angle, int column);
 } // namespace calderineserious
 

@@ -256,8 +256,11 @@ void KorvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
         const int column = (int) slider.getProperties().getWithDefault ("seriousColumn", 0);
         const float angle = korvanedials::pointerAngle (rotaryStartAngle, rotaryEndAngle, sliderPos);
 
-        // A dial whose value cannot be placed shows no pointer rather than one at a random place.
-        if (! std::isfinite (angle))
+        // A dial whose value or place cannot be worked out shows nothing rather than a pointer
+        // at a random place. Without a scale (the editor has not laid the dial out yet) the
+        // grip and the pointer have no size anyway.
+        if (! std::isfinite (angle) || ! (scale > 0.0f) || ! std::isfinite (scale)
+            || ! std::isfinite (centre.x) || ! std::isfinite (centre.y))
             return;
 
         calderineserious::drawGrip (g, centre, scale, angle, column);

@@ -174,6 +174,7 @@ TEST (SeriousGrip, DrawsNothingForUnusableInputsAndRestoresTheContext)
         { "zero scale", 0.0f, 0.3f, false },
         { "negative scale", -1.0f, 0.3f, false },
         { "scale not a number", nan, 0.3f, false },
+        { "infinite scale", inf, 0.3f, false },
     };
 
     for (const auto& c : cases)
