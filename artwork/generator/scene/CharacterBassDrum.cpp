@@ -1,0 +1,135 @@
+// The bass drum: a round, red-shelled drum standing on stubby legs, its face on the front head.
+#include "artwork/generator/scene/Characters.h"
+
+#include <cmath>
+
+namespace artgen::scene
+{
+namespace
+{
+    const juce::Colour shell { 0xffb8342b };
+    const juce::Colour shellDark { 0xff6e1b18 };
+    const juce::Colour head { 0xfff6ead0 };
+
+    Limbs limbsFor()
+    {
+        Limbs l;
+        l.hipLeft = { -30.0f, bassDrumCentreY + bassDrumRadius * 0.82f };
+        l.hipRight = { 30.0f, bassDrumCentreY + bassDrumRadius * 0.82f };
+        l.shoulderLeft = { -bassDrumRadius * 0.93f, bassDrumCentreY + 8.0f };
+        l.shoulderRight = { bassDrumRadius * 0.93f, bassDrumCentreY + 8.0f };
+        l.armLength = 64.0f;
+        l.legWidth = 8.0f;
+        l.armWidth = 7.0f;
+        l.gloveSize = 19.0f;
+        l.shoeSize = 24.0f;
+        l.shoeColour = juce::Colour (0xff2f5f9e);
+        return l;
+    }
+}
+
+Pose bassDrumPose()
+{
+    Pose p;
+    p.footLeftX = -36.0f;
+    p.footRightX = 36.0f;
+    p.armLeft = 0.45f;
+    p.armRight = 0.45f;
+    return p;
+}
+
+void drawBassDrum (juce::Graphics& g, const Pose& pose, const Extras& extras)
+{
+    const auto limbs = limbsFor();
+    const juce::Point<float> c (0.0f, bassDrumCentreY);
+    const float r = bassDrumRadius;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (poseTransform (pose, c));
+
+    drawLegsAndSink (g, pose, limbs);
+
+    // The shell's depth shows to the right of the front head.
+    juce::Path depth;
+    depth.addEllipse (c.x - r + 16.0f, c.y - r, 2.0f * r, 2.0f * r);
+    g.setColour (shellDark);
+    g.fillPath (depth);
+    g.setColour (palette::ink);
+    g.strokePath (depth, juce::PathStrokeType (characterInk));
+
+    juce::Path hoop;
+    hoop.addEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+    fillShaded (g, hoop, shell, 0.3f);
+
+    // Tension lugs around the hoop.
+    for (int i = 0; i < 10; ++i)
+    {
+        const float a = (float) i / 10.0f * juce::MathConstants<float>::twoPi + 0.31f;
+        const auto at = c + juce::Point<float> (std::cos (a), std::sin (a)) * (r - 5.5f);
+        juce::Path lug;
+        lug.addRoundedRectangle (-3.2f, -5.5f, 6.4f, 11.0f, 2.0f);
+        lug.applyTransform (juce::AffineTransform::rotation (a).translated (at.x, at.y));
+        g.setColour (palette::brass);
+        g.fillPath (lug);
+        g.setColour (palette::ink);
+        g.strokePath (lug, juce::PathStrokeType (1.4f));
+    }
+
+    juce::Path front;
+    const float hr = r - 12.0f;
+    front.addEllipse (c.x - hr, c.y - hr, 2.0f * hr, 2.0f * hr);
+    fillShaded (g, front, head, 0.12f);
+    highlight (g, front, juce::Colours::white, 0.7f, 3.0f);
+    g.setColour (palette::ink);
+    g.strokePath (front, juce::PathStrokeType (characterInk));
+    g.strokePath (hoop, juce::PathStrokeType (characterInk * 1.2f));
+
+    // Beater mark: a faint worn patch low on the head.
+    g.setColour (palette::darkPaper.withAlpha (0.45f));
+    g.fillEllipse (c.x - 14.0f, c.y + hr * 0.45f, 28.0f, 18.0f);
+
+    if (pose.soot > 0.0f)
+    {
+        Rng rng ((std::uint64_t) (pose.seed + 5));
+        g.setColour (palette::ink.withAlpha (0.3f * pose.soot));
+        for (int i = 0; i < 6; ++i)
+            g.fillEllipse (c.x + rng.range (-hr, hr * 0.6f), c.y + rng.range (-hr, hr * 0.2f), rng.range (10.0f, 22.0f), rng.range (6.0f, 12.0f));
+    }
+
+    drawFace (g, c.translated (0.0f, -8.0f), hr * 1.25f, pose.face);
+
+    drawArms (g, pose, limbs);
+
+    if (extras.blowPuff > 0.0f)
+    {
+        const auto mouth = c.translated (hr * 0.25f, hr * 0.2f);
+        g.setColour (juce::Colours::white.withAlpha (0.75f * extras.blowPuff));
+        for (int i = 0; i < 3; ++i)
+        {
+            const float d = 12.0f + 11.0f * (float) i * extras.blowPuff;
+            g.fillEllipse (mouth.x + d, mouth.y - 6.0f - (float) i * 5.0f, 9.0f + 3.0f * (float) i, 7.0f + 2.0f * (float) i);
+        }
+        drawMotionLines (g, mouth.translated (12.0f, -12.0f), -0.5f, 16.0f * extras.blowPuff + 4.0f, 3, 0.5f * extras.blowPuff);
+    }
+    if (extras.nailShine > 0.0f)
+    {
+        const auto hand = handPosition (pose, limbs, false);
+        g.setColour (palette::flameYellow.withAlpha (extras.nailShine));
+        for (int i = 0; i < 4; ++i)
+        {
+            const float a = (float) i * juce::MathConstants<float>::halfPi;
+            juce::Path ray;
+            ray.startNewSubPath (hand + juce::Point<float> (std::cos (a), std::sin (a)) * 16.0f);
+            ray.lineTo (hand + juce::Point<float> (std::cos (a), std::sin (a)) * (16.0f + 10.0f * extras.nailShine));
+            g.strokePath (ray, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+    }
+
+    drawSweat (g, c, r, pose.sweat, pose.sweatPhase, pose.seed);
+    if (pose.flames > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            drawFlame (g, c + juce::Point<float> ((float) (i - 1) * 30.0f, -r * 0.92f + std::abs ((float) (i - 1)) * 8.0f),
+                       26.0f * pose.flames * (i == 1 ? 1.3f : 0.9f), 16.0f, pose.flamePhase + (float) i * 0.31f);
+}
+
+} // namespace artgen::scene

@@ -1,0 +1,112 @@
+// The cymbal: a golden crash cymbal, bell on top and lathe rings round its face, standing on
+// two chrome stand legs.
+#include "artwork/generator/scene/Characters.h"
+
+#include <cmath>
+
+namespace artgen::scene
+{
+namespace
+{
+    const juce::Colour gold { 0xfff2c04c };
+    const juce::Colour chrome { 0xff9aa3a8 };
+
+    Limbs limbsFor (const Extras& extras)
+    {
+        Limbs l;
+        l.hipLeft = { -16.0f, cymbalCentreY + cymbalRadius * 0.8f };
+        l.hipRight = { 16.0f, cymbalCentreY + cymbalRadius * 0.8f };
+        const float ry = cymbalRadius * extras.discSquash;
+        l.shoulderLeft = { -cymbalRadius * 0.9f, cymbalCentreY + ry * 0.25f };
+        l.shoulderRight = { cymbalRadius * 0.9f, cymbalCentreY + ry * 0.25f };
+        l.armLength = 62.0f;
+        l.legWidth = 7.5f;
+        l.armWidth = 6.0f;
+        l.gloveSize = 17.0f;
+        l.shoeSize = 22.0f;
+        l.limbColour = chrome;
+        l.shoeColour = juce::Colour (0xff3c3c46);
+        return l;
+    }
+}
+
+Pose cymbalPose()
+{
+    Pose p;
+    p.footLeftX = -30.0f;
+    p.footRightX = 30.0f;
+    p.armLeft = 0.5f;
+    p.armRight = 0.5f;
+    return p;
+}
+
+void drawCymbal (juce::Graphics& g, const Pose& pose, const Extras& extras)
+{
+    const auto limbs = limbsFor (extras);
+    const juce::Point<float> c (0.0f, cymbalCentreY);
+    const float rx = cymbalRadius * extras.discWiden, ry = cymbalRadius * extras.discSquash;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (poseTransform (pose, c));
+
+    drawLegsAndSink (g, pose, limbs);
+
+    {
+        juce::Graphics::ScopedSaveState discState (g);
+        g.addTransform (juce::AffineTransform::rotation (extras.discTilt, c.x, c.y));
+
+        juce::Path disc;
+        disc.addEllipse (c.x - rx, c.y - ry, 2.0f * rx, 2.0f * ry);
+        g.setColour (palette::ink.withAlpha (0.25f));
+        g.fillPath (disc, juce::AffineTransform::translation (4.0f, 5.0f));
+        g.setGradientFill (juce::ColourGradient (gold.brighter (0.5f), c.x - rx * 0.5f, c.y - ry * 0.6f,
+                                                 gold.darker (0.2f), c.x + rx * 0.7f, c.y + ry * 0.8f, true));
+        g.fillPath (disc);
+
+        // Lathe rings and a turning shimmer.
+        for (int k = 1; k < 7; ++k)
+        {
+            const float f = (float) k / 7.0f;
+            g.setColour ((k % 2 == 0 ? palette::brassDark : juce::Colours::white).withAlpha (0.22f));
+            g.drawEllipse (c.x - rx * f, c.y - ry * f, 2.0f * rx * f, 2.0f * ry * f, 1.3f);
+        }
+        {
+            juce::Graphics::ScopedSaveState shine (g);
+            g.reduceClipRegion (disc);
+            const float a = extras.discSpin;
+            juce::Path wedge;
+            wedge.addPieSegment (c.x - rx, c.y - ry, 2.0f * rx, 2.0f * ry, a, a + 0.45f, 0.0f);
+            wedge.addPieSegment (c.x - rx, c.y - ry, 2.0f * rx, 2.0f * ry, a + juce::MathConstants<float>::pi,
+                                 a + juce::MathConstants<float>::pi + 0.3f, 0.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.25f));
+            g.fillPath (wedge);
+        }
+
+        juce::Path bell;
+        bell.addEllipse (c.x - rx * 0.24f, c.y - ry * 0.88f, rx * 0.48f, ry * 0.32f);
+        cartoonShape (g, bell, gold.brighter (0.15f), characterInk * 0.8f, 0.35f, 0.0f);
+        g.setColour (palette::ink);
+        g.strokePath (disc, juce::PathStrokeType (characterInk * 1.1f));
+
+        if (pose.soot > 0.0f)
+        {
+            Rng rng ((std::uint64_t) (pose.seed + 31));
+            g.setColour (palette::ink.withAlpha (0.3f * pose.soot));
+            for (int i = 0; i < 6; ++i)
+                g.fillEllipse (c.x + rng.range (-rx * 0.8f, rx * 0.6f), c.y + rng.range (-ry * 0.5f, ry * 0.6f), rng.range (10.0f, 22.0f), rng.range (5.0f, 10.0f));
+        }
+
+    }
+
+    // The face stays upright however the disc rocks.
+    const auto faceCentre = c.translated (0.0f, ry * 0.12f).transformedBy (juce::AffineTransform::rotation (extras.discTilt, c.x, c.y));
+    drawFace (g, faceCentre, juce::jmin (rx, ry * 1.3f) * 1.05f, pose.face);
+
+    drawArms (g, pose, limbs);
+
+    drawSweat (g, c, rx, pose.sweat, pose.sweatPhase, pose.seed);
+    if (pose.flames > 0.0f)
+        drawFlame (g, c + juce::Point<float> (0.0f, -ry * 0.95f), 24.0f * pose.flames, 16.0f, pose.flamePhase);
+}
+
+} // namespace artgen::scene

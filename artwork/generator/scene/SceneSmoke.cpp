@@ -1,0 +1,91 @@
+// The smoke: the cover that fills the stage window as the mix goes dry, and the single puff
+// that rises from the flames.
+#include "artwork/generator/scene/SceneDrawing.h"
+
+#include "scene/FrameTables.h"
+
+#include <cmath>
+
+namespace artgen::scene
+{
+namespace
+{
+    namespace pv = panicplatformview;
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+    // A soft round billow: a radial gradient from `colour` to transparent.
+    void billow (juce::Graphics& g, juce::Point<float> c, float r, juce::Colour colour, float alpha)
+    {
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (alpha), c.x, c.y,
+                                                 colour.withAlpha (0.0f), c.x + r, c.y, true));
+        g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+    }
+}
+
+juce::Image drawSmokeImage (const juce::String& name, int width, int height, bool hasAlpha)
+{
+    if (name == "smoke_puff.png")
+    {
+        // A soft grey cloud that fades out well inside the picture's edges.
+        auto image = makeCanvas (width, height, true);
+        juce::Graphics g (image);
+        Rng rng (seedFor (name));
+        const auto centre = image.getBounds().toFloat().getCentre();
+        const float w = (float) width, h = (float) height;
+        for (int i = 0; i < 14; ++i)
+        {
+            const float a = rng.range (0.0f, twoPi);
+            const float d = rng.range (0.0f, 0.24f);
+            const auto c = centre + juce::Point<float> (std::cos (a) * d * w, std::sin (a) * d * h * 0.8f - 0.04f * h);
+            const float r = rng.range (0.2f, 0.27f) * juce::jmin (w, h);
+            billow (g, c, r, i % 3 == 0 ? palette::smokeDark : palette::smoke.brighter (0.35f), rng.range (0.35f, 0.55f));
+        }
+        billow (g, centre.translated (-0.08f * w, -0.12f * h), 0.2f * w, juce::Colours::white, 0.35f);
+        return image;
+    }
+
+    if (name == "smoke_cover_atlas.png")
+    {
+        // Sixteen frames of 708 x 377 (shown doubled over the stage window): from a thin haze
+        // through gathering billows to a full cover of thick smoke, drifting as it thickens.
+        auto image = makeCanvas (width, height, hasAlpha);
+        juce::Graphics g (image);
+        for (int k = 0; k < 16; ++k)
+        {
+            const auto cell = pv::atlasCell (k, 4, 708, 377).toFloat();
+            const float density = (float) k / 15.0f;
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (cell.toNearestInt());
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d2c8).interpolatedWith (palette::smoke, density),
+                                                     cell.getX(), cell.getY(),
+                                                     juce::Colour (0xffcfc8bc).interpolatedWith (palette::smokeDark, density),
+                                                     cell.getX(), cell.getBottom(), false));
+            g.fillRect (cell);
+
+            Rng rng (0x5e0c);
+            const int billows = 90;
+            for (int i = 0; i < billows; ++i)
+            {
+                const float x0 = rng.range (-0.1f, 1.1f), y0 = rng.range (-0.1f, 1.1f);
+                const float r0 = rng.range (0.06f, 0.16f);
+                const float shade = rng.nextFloat();
+                // Billows appear in turn as the cover thickens, and drift up and to the left.
+                const float appear = (float) i / (float) billows;
+                const float presence = juce::jlimit (0.0f, 1.0f, (density * 1.15f - appear) * 4.0f);
+                if (presence <= 0.0f)
+                    continue;
+                const auto c = cell.getPosition() + juce::Point<float> ((x0 - 0.05f * density) * cell.getWidth(),
+                                                                        (y0 - 0.06f * density) * cell.getHeight());
+                const float r = r0 * cell.getWidth() * (0.7f + 0.3f * presence);
+                const auto colour = juce::Colour (0xffbdb6ab).interpolatedWith (palette::smokeDark, shade * (0.4f + 0.5f * density));
+                billow (g, c, r, colour, 0.75f * presence);
+                billow (g, c.translated (-r * 0.25f, -r * 0.3f), r * 0.55f, juce::Colours::white, 0.18f * presence * (1.0f - 0.5f * density));
+            }
+        }
+        return image;
+    }
+
+    return {};
+}
+
+} // namespace artgen::scene
