@@ -375,10 +375,10 @@ namespace
         auto plaque = juce::Rectangle<float> (336.0f, 884.0f, 196.0f, 104.0f);
         auto plaquePath = handRect (plaque, 10.0f, rng, 0.8f);
         cartoonShape (g, plaquePath, pal::brass, 3.0f, 0.3f, 0.4f);
-        drawLettering (g, "TARNWICK", plaque.withTrimmedBottom (44.0f).withTrimmedTop (14.0f), 26.0f, 4.6f,
+        drawLettering (g, "made by", plaque.withTrimmedTop (16.0f).withHeight (22.0f), 15.0f, 2.6f,
+                       pal::ink.withAlpha (0.85f), juce::Justification::centred);
+        drawLettering (g, "TARNWICK", plaque.withTrimmedTop (42.0f).withTrimmedBottom (18.0f), 28.0f, 4.8f,
                        pal::ink, juce::Justification::centred);
-        drawLettering (g, "Saturation Works", plaque.withTrimmedTop (62.0f).withTrimmedBottom (16.0f), 15.0f,
-                       2.6f, pal::ink.withAlpha (0.85f), juce::Justification::centred);
         paintScrew (g, plaque.getTopLeft() + juce::Point<float> (12.0f, 12.0f), 4.0f, rng);
         paintScrew (g, plaque.getTopRight() + juce::Point<float> (-12.0f, 12.0f), 4.0f, rng);
         paintScrew (g, plaque.getBottomLeft() + juce::Point<float> (12.0f, -12.0f), 4.0f, rng);
@@ -515,9 +515,19 @@ juce::Image drawFunBackdrop()
     return paintFunStage ({ TiltPlace::plain, true });
 }
 
+namespace
+{
+    // The redone layout serves both the patch and the overlay's mock-up: drawn once.
+    const juce::Image& redoneStage()
+    {
+        static const juce::Image image = opaqueRgb (paintFunStage ({ TiltPlace::redone, true }));
+        return image;
+    }
+}
+
 juce::Image drawBackdropRedo()
 {
-    return opaqueRgb (paintFunStage ({ TiltPlace::redone, true }));
+    return redoneStage();
 }
 
 juce::Image drawBypassClean()
@@ -527,7 +537,7 @@ juce::Image drawBypassClean()
 
 juce::Image drawReferenceMockup()
 {
-    return opaqueRgb (paintFunStage ({ TiltPlace::redone, true }));
+    return redoneStage();
 }
 
 juce::Image drawBottomFirePatch()

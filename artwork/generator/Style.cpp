@@ -301,8 +301,10 @@ namespace
 
     inline float grainAt (int x, int y, std::uint32_t seed) noexcept
     {
-        // Fine speckle plus soft blotches on a 24-pixel lattice.
-        auto fine = (float) (hash2 ((std::uint32_t) x, (std::uint32_t) y, seed) & 0xffff) / 32767.5f - 1.0f;
+        // Sparse fine speckle (one pixel in four, which keeps the PNGs small and quick to
+        // compress) plus soft blotches on a 24-pixel lattice.
+        auto bits = hash2 ((std::uint32_t) x, (std::uint32_t) y, seed);
+        auto fine = (bits >> 30) == 0 ? (float) (bits & 0xffff) / 32767.5f - 1.0f : 0.0f;
         auto gx = x / 24, gy = y / 24;
         auto fx = (float) (x % 24) / 24.0f, fy = (float) (y % 24) / 24.0f;
         auto v = [&] (int a, int b) { return (float) (hash2 ((std::uint32_t) a, (std::uint32_t) b, seed ^ 0x9e37u) & 0xffff) / 32767.5f - 1.0f; };
