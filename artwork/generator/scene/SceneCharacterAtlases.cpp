@@ -233,10 +233,10 @@ namespace
             case 4: play ({ 20.0f, -180.0f }, { 22.0f, -76.0f }); p.lean = 0.03f; p.footRightLift = 6.0f; p.face.mouthOpen = 0.35f; p.face.smile = 0.8f; x.stringBuzz = 0.7f; x.notes = 2; x.notePhase = 0.35f; break;
             case 5: play ({ 16.0f, -172.0f }, { 12.0f, -62.0f }); p.fistRight = true; p.lean = -0.06f; p.squash = 0.06f; p.face.eyeOpen = 0.0f; p.face.smile = 0.9f; x.stringBuzz = 0.5f; x.notes = 2; x.notePhase = 0.6f; break;
             case 9: play ({ 24.0f, -186.0f }, { 10.0f, -60.0f }); p.fistRight = true; p.lean = -0.09f; p.footLeftLift = 8.0f; p.face.mouthOpen = 0.5f; p.face.eyeOpen = 0.0f; x.stringBuzz = 1.0f; x.notes = 3; x.notePhase = 0.2f; break;
-            case 10: play ({ 28.0f, -190.0f }, { 26.0f, -80.0f }); p.lean = -0.12f; p.lift = 5.0f; p.footLeftLift = 14.0f; p.face.mouthOpen = 0.7f; p.face.eyeOpen = 0.0f; p.face.teeth = true; x.stringBuzz = 1.0f; x.notes = 3; x.notePhase = 0.5f; break;
-            case 11: play ({ 30.0f, -194.0f }, { 8.0f, -58.0f }); p.fistRight = true; p.lean = -0.14f; p.lift = 8.0f; p.footLeftLift = 18.0f; p.face.mouthOpen = 0.8f; p.face.eyeOpen = 0.0f; p.face.teeth = true; x.stringBuzz = 1.0f; x.notes = 3; x.notePhase = 0.8f; break;
+            case 10: play ({ 28.0f, -190.0f }, { 26.0f, -80.0f }); p.lean = -0.12f; p.footLeftLift = 14.0f; p.face.mouthOpen = 0.7f; p.face.eyeOpen = 0.0f; p.face.teeth = true; x.stringBuzz = 1.0f; x.notes = 3; x.notePhase = 0.5f; break;
+            case 11: play ({ 30.0f, -194.0f }, { 8.0f, -58.0f }); p.fistRight = true; p.lean = -0.14f; p.footLeftLift = 18.0f; p.face.mouthOpen = 0.8f; p.face.eyeOpen = 0.0f; p.face.teeth = true; x.stringBuzz = 1.0f; x.notes = 3; x.notePhase = 0.8f; break;
             case 6: play ({ 18.0f, -176.0f }, { 70.0f, -150.0f }); p.lean = 0.05f; p.squash = 0.05f; p.face.mouthOpen = 0.4f; p.face.brows = 0.6f; x.stringBuzz = 1.0f; x.notes = 2; x.notePhase = 0.15f; break;
-            case 7: p.armRight = 2.8f; p.bendRight = 0.2f; p.armLeft = 2.8f; p.bendLeft = 0.2f; p.lift = 8.0f; p.face.mouthOpen = 0.6f; p.face.teeth = true; p.face.eyeOpen = 0.0f; x.notes = 3; x.notePhase = 0.45f; break;
+            case 7: p.armRight = 2.8f; p.bendRight = 0.2f; p.armLeft = 2.8f; p.bendLeft = 0.2f; p.footRightLift = 12.0f; p.face.mouthOpen = 0.6f; p.face.teeth = true; p.face.eyeOpen = 0.0f; x.notes = 3; x.notePhase = 0.45f; break;
             case 8: p.armRight = 2.5f; p.bendRight = 0.6f; p.fistRight = true; p.armLeft = 0.4f; p.squash = 0.03f; p.face.smile = 1.0f; p.face.teeth = true; p.face.brows = 0.4f; x.notes = 1; x.notePhase = 0.8f; break;
             default: break;
         }
@@ -250,7 +250,7 @@ namespace
     {
         // A cheerful little hop, jingling.
         auto p = tambourinePose();
-        const float lifts[] { 0.0f, 0.0f, 10.0f, 3.0f };
+        const float lifts[] { 0.0f, 0.0f, 0.0f, 0.0f };
         const float squashes[] { 0.0f, 0.09f, -0.08f, 0.04f };
         p.lift = lifts[k];
         p.squash = squashes[k];
@@ -258,8 +258,7 @@ namespace
         p.armRight = 2.0f + 0.35f * (float) ((k + 1) % 2);
         p.bendLeft = 0.9f;
         p.bendRight = 0.3f;
-        p.footLeftLift = k == 2 ? 4.0f : 0.0f;
-        p.footRightLift = k == 2 ? 6.0f : 0.0f;
+        p.footRightLift = k == 2 ? 9.0f : 0.0f;
         p.face.smile = 0.95f;
         p.face.mouthOpen = k == 2 ? 0.3f : 0.0f;
         p.face.eyeOpen = k == 1 ? 0.0f : 1.0f;
@@ -328,7 +327,7 @@ namespace
     {
         // Crouch, launch, a full turn backwards in the air, land, and take a bow.
         auto p = tambourinePose();
-        const float lifts[] { 0.0f, 24.0f, 80.0f, 118.0f, 122.0f, 86.0f, 0.0f, 0.0f, 0.0f };
+        const float lifts[] { 0.0f, 0.0f, 80.0f, 118.0f, 122.0f, 86.0f, 0.0f, 0.0f, 0.0f };
         const float spins[] { 0.0f, 0.0f, -1.1f, -2.4f, -3.7f, -5.0f, 0.0f, 0.0f, 0.0f };
         const float squashes[] { 0.14f, -0.12f, -0.04f, 0.0f, 0.0f, -0.03f, 0.16f, 0.05f, 0.0f };
         const float crouches[] { 22.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 24.0f, 8.0f, 0.0f };
