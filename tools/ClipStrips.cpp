@@ -3,7 +3,12 @@
 // checkerboard (to show its transparency) with its step number; the red dot marks the loop's
 // foot pivot and the yellow dots the fire anchors of the burning loops.
 //
-//   calderine-clip-strips <folder with the drawn PNGs> <output PNG>
+//   calderine-clip-strips [output PNG] [--from <folder of drawn PNGs>]
+//
+// The frames come from the compiled-in catalogue, or from a folder of freshly drawn images
+// (the generator's output) with --from. The default output is artwork-clip-strips.png in the
+// current folder.
+#include "KorvaneArtwork.h"
 #include "artwork/generator/Style.h"
 #include "scene/FrameTables.h"
 
@@ -80,17 +85,39 @@ void checkerboard (juce::Graphics& g, juce::Rectangle<float> r)
 }
 } // namespace
 
+juce::Image loadAtlas (const char* fileName, const juce::File& folder)
+{
+    if (folder != juce::File())
+        return juce::ImageFileFormat::loadFrom (folder.getChildFile (fileName));
+
+    for (int i = 0; i < KorvaneArtwork::namedResourceListSize; ++i)
+        if (juce::String (KorvaneArtwork::originalFilenames[i]) == fileName)
+        {
+            int size = 0;
+            const auto* data = KorvaneArtwork::getNamedResource (KorvaneArtwork::namedResourceList[i], size);
+            return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+        }
+    return {};
+}
+
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::cerr << "usage: calderine-clip-strips <folder with the drawn PNGs> <output PNG>\n";
-        return 2;
-    }
-
     juce::ScopedJuceInitialiser_GUI juceInit;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    juce::File output = cwd.getChildFile ("artwork-clip-strips.png"), folder;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        if (argument == "--from" && i + 1 < argc)
+            folder = cwd.getChildFile (argv[++i]);
+        else if (argument.startsWith ("-"))
+        {
+            std::cerr << "usage: calderine-clip-strips [output PNG] [--from <folder of drawn PNGs>]\n";
+            return 2;
+        }
+        else
+            output = cwd.getChildFile (argument);
+    }
 
     constexpr float frameHeight = 150.0f, frameWidth = 360.0f, gap = 8.0f, titleHeight = 26.0f, margin = 16.0f;
     const auto frameScale = [&] (juce::Rectangle<int> cell)
@@ -114,7 +141,7 @@ int main (int argc, char** argv)
     {
         artgen::drawLettering (g, s.title, { margin, y, width, titleHeight - 6.0f }, 16.0f, 2.4f, artgen::palette::ink,
                                juce::Justification::centredLeft);
-        const auto atlas = juce::ImageFileFormat::loadFrom (folder.getChildFile (s.atlas));
+        const auto atlas = loadAtlas (s.atlas, folder);
         if (! atlas.isValid())
         {
             std::cerr << "missing " << s.atlas << "\n";
