@@ -1,6 +1,6 @@
 // Renders the editor's controls in both appearances into one PNG for people to look at: the
-// details pane at full design size and at the default window's scale, both dial looks at
-// several values, and the buttons, toggles and boxes in their states.
+// details pane at full design size and at the default and the smallest window's scale, both
+// dial looks at several values, and the buttons, toggles and boxes in their states.
 //
 //   calderine-editor-gallery [output.png]     (default: editor-gallery.png)
 
@@ -170,7 +170,7 @@ int main (int argc, char** argv)
         {
             auto& lf = appearance == 1 ? serious : fun;
             processor.setAppearance (appearance);
-            for (const int width : { 576, 358 })
+            for (const int width : { 576, 358, 290 })
             {
                 KorvaneDetailsPane pane (processor, {}, {});
                 pane.setSize (width, juce::roundToInt ((float) KorvaneDetailsPane::designHeight * (float) width / 576.0f));
