@@ -375,10 +375,10 @@ namespace
         auto plaque = juce::Rectangle<float> (336.0f, 884.0f, 196.0f, 104.0f);
         auto plaquePath = handRect (plaque, 10.0f, rng, 0.8f);
         cartoonShape (g, plaquePath, pal::brass, 3.0f, 0.3f, 0.4f);
-        drawLettering (g, "made by", plaque.withTrimmedTop (16.0f).withHeight (22.0f), 15.0f, 2.6f,
+        drawLettering (g, "made by", plaque.withTrimmedTop (18.0f).withHeight (22.0f), 14.0f, 2.4f,
                        pal::ink.withAlpha (0.85f), juce::Justification::centred);
-        drawLettering (g, "TARNWICK", plaque.withTrimmedTop (42.0f).withTrimmedBottom (18.0f), 28.0f, 4.8f,
-                       pal::ink, juce::Justification::centred);
+        drawLettering (g, "TARNWICK", plaque.withTrimmedTop (44.0f).withTrimmedBottom (20.0f), 23.0f, 4.2f,
+                       pal::ink, juce::Justification::centred, 0.0f, 0.14f);
         paintScrew (g, plaque.getTopLeft() + juce::Point<float> (12.0f, 12.0f), 4.0f, rng);
         paintScrew (g, plaque.getTopRight() + juce::Point<float> (-12.0f, 12.0f), 4.0f, rng);
         paintScrew (g, plaque.getBottomLeft() + juce::Point<float> (12.0f, -12.0f), 4.0f, rng);
@@ -406,6 +406,13 @@ namespace
             fillShaded (g, dome, pal::brass, 0.35f);
             inkStroke (g, dome, 2.5f);
 
+            highlight (g, outline, pal::cream, 0.18f, 7.0f);
+
+            juce::Path domeRing;
+            domeRing.startNewSubPath (700.0f, 598.0f);
+            domeRing.quadraticTo (729.0f, 606.0f, 758.0f, 598.0f);
+            inkStroke (g, domeRing, 2.0f, pal::ink.withAlpha (0.7f));
+
             juce::Path band;
             band.startNewSubPath (575.0f, 752.0f);
             band.quadraticTo (727.0f, 735.0f, 880.0f, 756.0f);
@@ -424,6 +431,9 @@ namespace
 
         inkStroke (g, outline, 3.5f);
 
+        for (float x : { 612.0f, 842.0f })
+            paintScrew (g, { x, 818.0f }, 4.5f, rng);
+
         // The two curved arrows beside the dial, drawn mirror-symmetric about x = 727.
         auto arrow = leftArrowOutline();
 
@@ -436,16 +446,22 @@ namespace
                                                        juce::PathStrokeType::rounded), t);
         }
 
-        // The colour strip the overlay stretches into the arrows.
-        g.setColour (arrowColour);
-        g.fillRect (layout::arrowColourStrip.expanded (24.0f, 0.0f));
-        juce::Path stripEdges;
-        auto s = layout::arrowColourStrip.expanded (24.0f, 2.0f);
-        stripEdges.startNewSubPath (s.getX(), s.getY());
-        stripEdges.lineTo (s.getRight(), s.getY());
-        stripEdges.startNewSubPath (s.getX(), s.getBottom());
-        stripEdges.lineTo (s.getRight(), s.getBottom());
-        inkStroke (g, stripEdges, 1.5f, pal::ink.withAlpha (0.7f));
+        // A trim band across the box front, in the arrows' colour where the overlay stretches
+        // it into them.
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (prompterBoxOutline());
+            auto band = juce::Rectangle<float> (580.0f, layout::arrowColourStrip.getY(), 290.0f,
+                                                layout::arrowColourStrip.getHeight());
+            g.setColour (arrowColour);
+            g.fillRect (band);
+            juce::Path edges;
+            edges.startNewSubPath (band.getX(), band.getY() - 1.0f);
+            edges.lineTo (band.getRight(), band.getY() - 1.0f);
+            edges.startNewSubPath (band.getX(), band.getBottom() + 1.0f);
+            edges.lineTo (band.getRight(), band.getBottom() + 1.0f);
+            inkStroke (g, edges, 2.0f, pal::ink.withAlpha (0.8f));
+        }
 
         auto face = tilt == TiltPlace::plain ? layout::plainTiltFace : layout::funDials[1];
         auto plate = tilt == TiltPlace::plain ? layout::plainTiltPlate : layout::funReadouts[1];
@@ -576,16 +592,17 @@ juce::Image drawBottomFirePatch()
                                              pal::flameRed.withAlpha (0.38f), 0.0f, h, false));
     g.fillRect (0.0f, h * 0.55f, w, h * 0.45f);
 
-    for (int i = 0; i < 120; ++i)
+    // A few embers caught in the cracks.
+    for (int i = 0; i < 44; ++i)
     {
         auto x = rng.range (0.0f, w);
-        auto y = rng.range (h * 0.72f, h - 3.0f);
-        auto r = rng.range (1.2f, 3.5f);
-        g.setGradientFill (juce::ColourGradient (pal::flameYellow.withAlpha (0.8f), x, y,
-                                                 pal::flameOrange.withAlpha (0.0f), x + r * 3.5f, y, true));
-        g.fillEllipse (x - r * 3.5f, y - r * 3.5f, r * 7.0f, r * 7.0f);
-        g.setColour (pal::cream);
-        g.fillEllipse (x - r * 0.45f, y - r * 0.45f, r * 0.9f, r * 0.9f);
+        auto y = rng.range (h * 0.8f, h - 3.0f);
+        auto r = rng.range (1.0f, 2.6f);
+        g.setGradientFill (juce::ColourGradient (pal::flameOrange.withAlpha (0.75f), x, y,
+                                                 pal::flameRed.withAlpha (0.0f), x + r * 3.0f, y, true));
+        g.fillEllipse (x - r * 3.0f, y - r * 3.0f, r * 6.0f, r * 6.0f);
+        g.setColour (pal::flameYellow);
+        g.fillEllipse (x - r * 0.5f, y - r * 0.4f, r, r * 0.8f);
     }
 
     return image;
