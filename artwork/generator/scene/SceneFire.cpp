@@ -117,48 +117,52 @@ namespace
         return image;
     }
 
-    // A wall of flames along the bottom of a band: tongues at the smoke's tip columns reach
-    // nearly to the top, smaller ones burn between them.
+    // A wall of flames along the bottom of a band: the tallest tongues stand on the smoke's
+    // tip columns and reach nearly to the top, lower ones crowd between and behind them.
     void drawFlameBand (juce::Graphics& g, juce::Rectangle<float> cell, int frame, float heightShare, std::uint64_t seed)
     {
         const float phase = (float) frame / 8.0f;
         const float h = cell.getHeight();
-        const float bottom = cell.getBottom() + h * 0.05f;
+        const float bottom = cell.getBottom() + h * 0.08f;
         Rng rng (seed);
 
-        // Body of the fire: a hot band along the bottom.
-        g.setGradientFill (juce::ColourGradient (palette::flameYellow, 0.0f, cell.getBottom(),
-                                                 palette::flameRed.withAlpha (0.0f), 0.0f, cell.getBottom() - h * 0.55f, false));
-        g.fillRect (cell.withTop (cell.getBottom() - h * 0.55f));
+        // Glow behind the tongues and a hot bed along the bottom.
+        g.setGradientFill (juce::ColourGradient (palette::flameOrange.withAlpha (0.9f), 0.0f, cell.getBottom(),
+                                                 palette::flameRed.withAlpha (0.0f), 0.0f, cell.getBottom() - h * 0.75f, false));
+        g.fillRect (cell.withTop (cell.getBottom() - h * 0.75f));
 
-        const juce::Colour layers[] { palette::flameRed, palette::flameOrange, palette::flameYellow };
-        for (int layer = 0; layer < 3; ++layer)
+        struct Lick { float x, tall, width, offset; int speed; };
+        std::vector<Lick> back, front;
+        for (int i = 0; i < 8; ++i)
+            front.push_back ({ (float) tipColumns[(size_t) i], heightShare, rng.range (70.0f, 92.0f), rng.nextFloat(), rng.range (1, 2) });
+        for (int i = 0; i < 9; ++i)
+            front.push_back ({ -3.0f + 90.0f * (float) i + rng.jitter (10.0f), heightShare * rng.range (0.45f, 0.68f), rng.range (60.0f, 80.0f), rng.nextFloat(), rng.range (1, 3) });
+        for (int i = 0; i < 22; ++i)
+            back.push_back ({ rng.range (-20.0f, 776.0f), heightShare * rng.range (0.5f, 0.85f), rng.range (80.0f, 120.0f), rng.nextFloat(), rng.range (1, 2) });
+
+        const auto drawLicks = [&] (const std::vector<Lick>& licks, juce::Colour outer, juce::Colour inner, float shrink, bool edge)
         {
-            for (int i = -1; i <= 16; ++i)
+            for (const auto& l : licks)
             {
-                const bool major = i >= 0 && i % 2 == 0 && i / 2 < 8;
-                const float x = cell.getX() + (major ? (float) tipColumns[(size_t) (i / 2)]
-                                                     : 42.0f + 90.0f * ((float) i - 1.0f) * 0.5f + rng.jitter (8.0f));
-                const float offset = rng.nextFloat();
-                const int speed = rng.range (1, 2);
-                const float a = (phase * (float) speed + offset) * twoPi;
-                const float scale = 1.0f - 0.3f * (float) layer;
-                const float tall = (major ? heightShare : heightShare * 0.62f) * h * scale
-                                   * (0.86f + 0.14f * std::sin (a) + 0.05f * std::sin (2.0f * a + 0.7f));
-                const float width = (major ? 62.0f : 46.0f) * (0.9f + 0.1f * std::cos (a)) * (1.0f - 0.15f * (float) layer);
-                const float sway = 9.0f * std::sin (a + 1.1f);
-                const auto base = juce::Point<float> (x, bottom);
-                const auto path = tongue (base, tall, width, sway, 5.0f * std::cos (a * 1.5f));
-                g.setGradientFill (juce::ColourGradient (layers[layer].brighter (0.2f), x, bottom,
-                                                         layers[layer], x, bottom - tall, false));
+                const float a = (phase * (float) l.speed + l.offset) * twoPi;
+                const float tall = l.tall * h * shrink * (0.84f + 0.16f * std::sin (a) + 0.05f * std::sin (2.0f * a + 0.7f));
+                const float width = l.width * shrink * (0.9f + 0.1f * std::cos (a));
+                const auto base = juce::Point<float> (cell.getX() + l.x, bottom);
+                const auto path = tongue (base, tall, width, 12.0f * std::sin (a + 1.1f), 7.0f * std::cos (a * 1.5f));
+                g.setGradientFill (juce::ColourGradient (inner, base.x, bottom - tall * 0.15f, outer, base.x, bottom - tall, false));
                 g.fillPath (path);
-                if (layer == 0)
+                if (edge)
                 {
-                    g.setColour (palette::ember.withAlpha (0.6f));
-                    g.strokePath (path, juce::PathStrokeType (1.6f));
+                    g.setColour (palette::ember.withAlpha (0.55f));
+                    g.strokePath (path, juce::PathStrokeType (1.5f));
                 }
             }
-        }
+        };
+
+        drawLicks (back, palette::ember, palette::flameRed, 1.0f, false);
+        drawLicks (front, palette::flameRed, palette::flameOrange, 1.0f, true);
+        drawLicks (front, palette::flameOrange, palette::flameYellow, 0.62f, false);
+        drawLicks (front, palette::flameYellow, palette::cream, 0.3f, false);
     }
 } // namespace
 

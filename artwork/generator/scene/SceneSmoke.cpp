@@ -16,8 +16,11 @@ namespace
     // A soft round billow: a radial gradient from `colour` to transparent.
     void billow (juce::Graphics& g, juce::Point<float> c, float r, juce::Colour colour, float alpha)
     {
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (alpha), c.x, c.y,
-                                                 colour.withAlpha (0.0f), c.x + r, c.y, true));
+        juce::ColourGradient gradient (colour.withAlpha (alpha), c.x, c.y, colour.withAlpha (0.0f), c.x + r, c.y, true);
+        // A soft shoulder rather than a cone, so overlapping billows do not show rims.
+        gradient.addColour (0.45, colour.withAlpha (alpha * 0.75f));
+        gradient.addColour (0.75, colour.withAlpha (alpha * 0.28f));
+        g.setGradientFill (gradient);
         g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
     }
 }
@@ -67,7 +70,7 @@ juce::Image drawSmokeImage (const juce::String& name, int width, int height, boo
             for (int i = 0; i < billows; ++i)
             {
                 const float x0 = rng.range (-0.1f, 1.1f), y0 = rng.range (-0.1f, 1.1f);
-                const float r0 = rng.range (0.06f, 0.16f);
+                const float r0 = rng.range (0.1f, 0.22f);
                 const float shade = rng.nextFloat();
                 // Billows appear in turn as the cover thickens, and drift up and to the left.
                 const float appear = (float) i / (float) billows;
@@ -78,8 +81,8 @@ juce::Image drawSmokeImage (const juce::String& name, int width, int height, boo
                                                                         (y0 - 0.06f * density) * cell.getHeight());
                 const float r = r0 * cell.getWidth() * (0.7f + 0.3f * presence);
                 const auto colour = juce::Colour (0xffbdb6ab).interpolatedWith (palette::smokeDark, shade * (0.4f + 0.5f * density));
-                billow (g, c, r, colour, 0.75f * presence);
-                billow (g, c.translated (-r * 0.25f, -r * 0.3f), r * 0.55f, juce::Colours::white, 0.18f * presence * (1.0f - 0.5f * density));
+                billow (g, c, r, colour, 0.6f * presence);
+                billow (g, c.translated (-r * 0.2f, -r * 0.28f), r * 0.7f, juce::Colour (0xffe8e2d8), 0.16f * presence);
             }
         }
         return image;
