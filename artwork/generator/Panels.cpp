@@ -86,8 +86,15 @@ namespace
         g.setColour (juce::Colour (0xff181c1e));
         g.drawRoundedRectangle (deck.translated (0.0f, 2.0f), 18.0f, 1.0f);
 
-        for (auto c : layout::seriousFaceCentres)
+        const char* names[] = { "SATURATION", "TILT", "OUTPUT", "MIX" };
+
+        for (size_t k = 0; k < layout::seriousFaceCentres.size(); ++k)
+        {
+            auto c = layout::seriousFaceCentres[k];
             paintKnobWell (g, c);
+            drawLettering (g, names[k], { c.x - 150.0f, 326.0f, 300.0f, 30.0f }, 19.0f, 2.6f,
+                           pal::seriousInk.withAlpha (0.62f), juce::Justification::centred, 0.0f, 0.3f);
+        }
 
         for (auto& r : layout::seriousReadouts)
             paintReadoutWindow (g, r);
