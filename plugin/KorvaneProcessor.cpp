@@ -66,29 +66,63 @@ constexpr int schemaVersion = 101;
 // before any check of ours could run: refuse absurd nesting before parsing.
 constexpr int maximumDocumentDepth = 64;
 
-bool isNestedTooDeeply (const void* data, int sizeInBytes)
+bool isNestedTooDeeply (const juce::String& text)
 {
-    const auto* text = static_cast<const char*> (data);
     int depth = 0;
 
-    for (int i = 0; i + 1 < sizeInBytes; ++i)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        if (text[i] == '<')
+        const auto c = p.getAndAdvance();
+
+        if (c == '<')
         {
-            const auto next = text[i + 1];
+            const auto next = *p;
 
             if (next == '/')
                 --depth;
             else if (next != '?' && next != '!' && ++depth > maximumDocumentDepth)
                 return true;
         }
-        else if (text[i] == '/' && text[i + 1] == '>')
+        else if (c == '/' && *p == '>')
         {
             --depth;
         }
     }
 
     return false;
+}
+
+// The document inside the framework's XML-in-binary wrapper (as copyXmlToBinary writes it),
+// or null. Stricter than the framework's own reader, which parses whatever part of a cut-off
+// document it finds: a blob shorter than the text length its header announces, or a text
+// whose root element is not closed at its end, was cut short and is refused whole.
+std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
+
+    const auto stringLength = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (stringLength <= 0 || stringLength > (juce::int64) sizeInBytes - 8)
+        return nullptr;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) stringLength);
+
+    if (isNestedTooDeeply (text))
+        return nullptr;
+
+    auto xml = juce::parseXML (text);
+
+    if (xml == nullptr)
+        return nullptr;
+
+    const auto ending = text.trimEnd();
+    const bool closed = ending.endsWithIgnoreCase ("</" + xml->getTagName() + ">")
+                        || (xml->getNumChildElements() == 0 && ending.endsWith ("/>"));
+
+    return closed ? std::move (xml) : nullptr;
 }
 
 //==============================================================================
@@ -114,6 +148,11 @@ KorvaneProcessor::KorvaneProcessor()
       valueTreeState (*this, nullptr, stateType, createParameterLayout())
 {
     appearance = defaultAppearance();
+
+    // The latency is 7 samples at every rate and quality. Hosts may read it before they
+    // activate the component (and so before the first preparation), so it is reported from
+    // the start; every preparation reports it again.
+    setLatencySamples (7);
     valueTreeState.state.setProperty (schemaVersionId, schemaVersion, nullptr);
 
     for (size_t i = 0; i < parameterIds().size(); ++i)
@@ -374,10 +413,7 @@ void KorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || isNestedTooDeeply (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateDocument (data, sizeInBytes);
 
     if (xml == nullptr)
         return;

@@ -1,0 +1,381 @@
+// calderine-render: a command-line host for Calderine.vst3. It loads the bundle through the
+// framework's VST3 hosting as a DAW does, sets parameters in their own units, renders a WAV
+// file (or a built-in demo of drums and bass) through it and reports what it did.
+
+#include "plugin/PanicPlatformControls.h"
+#include "tools/calderine-render/DemoSignal.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double demoSampleRate = 48000.0;
+constexpr double demoSeconds = 6.0;
+
+const char* const usage =
+    "usage: calderine-render [--plugin PATH.vst3] [--in INPUT.wav] [--out OUTPUT.wav]\n"
+    "                        [--drive dB] [--tilt dB/oct] [--mix %] [--output dB]\n"
+    "                        [--quality great|good] [--bypass on|off]\n"
+    "Without --in it renders a built-in demo of drums and bass. The plug-in defaults to\n"
+    "~/.vst3/Calderine.vst3, the result to calderine-render.wav.\n";
+
+struct Failure
+{
+    juce::String message;
+};
+
+[[noreturn]] void fail (const juce::String& message)
+{
+    throw Failure { message };
+}
+
+// Host-visible name of each parameter id.
+const std::map<juce::String, juce::String> parameterNames {
+    { "drive", "Saturation" }, { "tilt", "Tilt" },     { "mix", "Mix" },
+    { "output", "Output" },    { "bypass", "Bypass" }, { "quality", "Anti-Aliasing Quality" },
+};
+
+struct Options
+{
+    juce::File plugin = juce::File ("~/.vst3/Calderine.vst3");
+    std::optional<juce::File> input;
+    juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile ("calderine-render.wav");
+    std::vector<std::pair<juce::String, juce::String>> parameters; // id, value as typed
+};
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    char* end = nullptr;
+    const auto value = std::strtod (trimmed.toRawUTF8(), &end);
+
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+Options parseArguments (const juce::StringArray& args)
+{
+    Options options;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        if (arg == "--help" || arg == "-h")
+        {
+            std::cout << usage;
+            std::exit (0);
+        }
+
+        if (! arg.startsWith ("--"))
+            fail ("unexpected argument \"" + arg + "\" (see --help)");
+
+        if (i + 1 >= args.size())
+            fail ("option " + arg + " needs a value");
+
+        const auto key = arg.substring (2);
+        const auto value = args[++i];
+
+        if (key == "plugin")
+            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (key == "in")
+            options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (key == "out")
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (parameterNames.count (key) > 0)
+            options.parameters.emplace_back (key, value);
+        else
+            fail ("unknown parameter id \"" + key + "\" (known: drive, tilt, mix, output, bypass, quality)");
+    }
+
+    return options;
+}
+
+// The normalised value for a parameter given in its own units.
+float normalisedValue (juce::AudioProcessorParameter& parameter, const juce::String& id, const juce::String& typed)
+{
+    if (id == "quality")
+    {
+        const auto word = typed.trim().toLowerCase();
+        const auto& names = panicplatformcontrols::qualityNames();
+
+        if (word == "great" || word == "0")
+            return parameter.getValueForText (names[0]);
+        if (word == "good" || word == "1")
+            return parameter.getValueForText (names[1]);
+
+        fail ("quality must be great or good, not \"" + typed + "\"");
+    }
+
+    if (id == "bypass")
+    {
+        const auto word = typed.trim().toLowerCase();
+
+        if (word == "on" || word == "1" || word == "true")
+            return 1.0f;
+        if (word == "off" || word == "0" || word == "false")
+            return 0.0f;
+
+        fail ("bypass must be on or off, not \"" + typed + "\"");
+    }
+
+    const auto number = parseNumber (typed);
+
+    if (! number)
+        fail ("the value of --" + id + " is not a number: \"" + typed + "\"");
+
+    // The drive's text is on the plug-in's 0 to 10 display scale; the others are in their units.
+    const auto text = id == "drive" ? juce::String (panicplatformcontrols::displayedSaturationForDrive (*number), 6)
+                                    : juce::String (*number, 6);
+    return parameter.getValueForText (text);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (1024) == name)
+            return p;
+
+    return nullptr;
+}
+
+juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
+{
+    if (! file.existsAsFile())
+        fail ("input file not found: " + file.getFullPathName());
+
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        fail ("cannot read input file: " + file.getFullPathName());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+
+    if (reader == nullptr)
+        fail ("not a WAV file: " + file.getFullPathName());
+
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        fail ("the input has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
+
+    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+        fail ("the input holds no usable audio: " + file.getFullPathName());
+
+    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
+        fail ("unsupported sample rate " + juce::String (reader->sampleRate) + " Hz");
+
+    sampleRate = reader->sampleRate;
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+
+    if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
+        fail ("cannot read input file: " + file.getFullPathName());
+
+    return buffer;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate)
+{
+    if (! bundle.exists())
+        fail ("plug-in bundle not found: " + bundle.getFullPathName());
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    if (found.isEmpty())
+        fail ("the plug-in bundle does not load: " + bundle.getFullPathName());
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        fail ("the plug-in bundle does not load: " + bundle.getFullPathName() + (error.isNotEmpty() ? " (" + error + ")" : ""));
+
+    return instance;
+}
+
+juce::String decibels (float gain)
+{
+    return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain, -200.0f), 1) + " dBFS" : "-inf dBFS";
+}
+
+juce::String levels (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+        const auto rms = buffer.getRMSLevel (c, 0, buffer.getNumSamples());
+        sumOfSquares += (double) rms * rms;
+    }
+
+    const auto rms = (float) std::sqrt (sumOfSquares / juce::jmax (1, buffer.getNumChannels()));
+    return "peak " + decibels (peak) + ", RMS " + decibels (rms);
+}
+
+int run (const juce::StringArray& args)
+{
+    const auto options = parseArguments (args);
+
+    double sampleRate = demoSampleRate;
+    const auto input = options.input ? readInput (*options.input, sampleRate)
+                                     : calderinerender::makeDemoSignal (demoSampleRate, demoSeconds);
+    const int channels = input.getNumChannels();
+    const int length = input.getNumSamples();
+
+    auto plugin = loadPlugin (options.plugin, sampleRate);
+
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! plugin->setBusesLayout (layout))
+        fail ("the plug-in refuses a " + juce::String (channels) + "-channel layout");
+
+    for (const auto& [id, typed] : options.parameters)
+    {
+        auto* parameter = findParameter (*plugin, parameterNames.at (id));
+
+        if (parameter == nullptr)
+            fail ("the plug-in has no parameter \"" + id + "\"");
+
+        parameter->setValueNotifyingHost (normalisedValue (*parameter, id, typed));
+    }
+
+    // The parameters reach the plug-in with the first block; preparing again afterwards lets
+    // the render start at the chosen settings instead of gliding there.
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    plugin->prepareToPlay (sampleRate, blockSize);
+    block.clear();
+    plugin->processBlock (block, midi);
+    plugin->releaseResources();
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    const int latency = juce::jmax (0, plugin->getLatencySamples());
+
+    std::cout << "plug-in:    " << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
+              << plugin->getPluginDescription().manufacturerName << " (" << options.plugin.getFullPathName() << ")\n"
+              << "latency:    " << latency << " samples (compensated)\n"
+              << "parameters:\n";
+
+    for (auto* p : plugin->getParameters())
+        std::cout << "  " << p->getName (64).paddedRight (' ', 24) << p->getCurrentValueAsText() << " "
+                  << p->getLabel() << "\n";
+
+    // Render with the plug-in's latency compensated: the input is followed by `latency`
+    // samples of silence and the first `latency` output samples are dropped.
+    juce::AudioBuffer<float> output (channels, length);
+    output.clear();
+    const int total = length + latency;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, total - start);
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
+        view.clear();
+
+        if (start < length)
+            for (int c = 0; c < channels; ++c)
+                view.copyFrom (c, 0, input, c, start, juce::jmin (n, length - start));
+
+        midi.clear();
+        plugin->processBlock (view, midi);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const int target = start + i - latency;
+
+            if (target >= 0 && target < length)
+                for (int c = 0; c < channels; ++c)
+                    output.setSample (c, target, view.getSample (c, i));
+        }
+    }
+
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    plugin->releaseResources();
+
+    // Written next to the destination under a temporary name and moved into place only when
+    // complete, so a failed render never leaves half a file or destroys an existing one.
+    if (options.output.isDirectory())
+        fail ("the output is a folder: " + options.output.getFullPathName());
+
+    if (! options.output.getParentDirectory().createDirectory())
+        fail ("cannot create the output folder " + options.output.getParentDirectory().getFullPathName());
+
+    juce::TemporaryFile temporary (options.output);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+
+        if (stream == nullptr)
+            fail ("cannot write " + temporary.getFile().getFullPathName());
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
+
+        if (writer == nullptr)
+            fail ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz");
+
+        stream.release(); // the writer owns it now
+
+        if (! writer->writeFromAudioSampleBuffer (output, 0, length))
+            fail ("cannot write " + temporary.getFile().getFullPathName());
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        fail ("cannot move the result into place at " + options.output.getFullPathName());
+
+    const auto audioSeconds = length / sampleRate;
+    std::cout << "input:      " << (options.input ? options.input->getFullPathName() : juce::String ("built-in demo"))
+              << ", " << channels << " ch, " << sampleRate << " Hz, " << juce::String (audioSeconds, 2) << " s, "
+              << levels (input) << "\n"
+              << "output:     " << options.output.getFullPathName() << ", " << levels (output) << "\n"
+              << "realtime:   " << juce::String (seconds > 0.0 ? audioSeconds / seconds : 0.0, 1)
+              << "x (" << juce::String (seconds, 2) << " s to render " << juce::String (audioSeconds, 2) << " s)\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        return run (args);
+    }
+    catch (const Failure& failure)
+    {
+        std::cerr << "calderine-render: " << failure.message << std::endl;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "calderine-render: " << e.what() << std::endl;
+    }
+
+    return 1;
+}
