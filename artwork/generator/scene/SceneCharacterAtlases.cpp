@@ -47,6 +47,19 @@ namespace
 
     float wave (float phase) { return std::sin (phase * twoPi); }
 
+    // Moves a leaning figure so that the point `part` of its body lands on `target`: up by
+    // lifting it off the ground, down by sinking its body onto bent knees (the feet stay on
+    // the ground), sideways by shifting it.
+    void standPartOn (Pose& p, juce::Point<float> part, juce::Point<float> target)
+    {
+        const auto lean = juce::AffineTransform::rotation (p.lean);
+        const auto turned = part.transformedBy (lean);
+        p.crouch = juce::jmax (0.0f, target.y - turned.y);
+        const auto sunk = part.translated (0.0f, p.crouch).transformedBy (lean);
+        p.shakeX = target.x - sunk.x;
+        p.lift = sunk.y - target.y;
+    }
+
     //==============================================================================
     // Bass drum.
 
@@ -98,8 +111,7 @@ namespace
         const float ax = (a.x - 313.5f) * 0.624f, ay = (a.y - 577.5f) * 0.624f;
         const float top = -bassDrumCentreY + bassDrumRadius;   // ground to the top of the drum
         p.lean = std::asin (juce::jlimit (-0.5f, 0.5f, ax / top));
-        p.shakeX = ax - top * std::sin (p.lean);
-        p.lift = -ay - top * std::cos (p.lean);
+        standPartOn (p, { 0.0f, -top }, { ax, ay });
         p.armLeft = 2.5f + 0.45f * wave (t * 2.0f);
         p.armRight = 2.5f - 0.45f * wave (t * 2.0f);
         p.bendLeft = 0.5f * wave (t * 2.0f + 0.25f);
@@ -190,9 +202,7 @@ namespace
         const juce::Point<float> target ((a.x - 297.25f) * 0.65f, (a.y - 592.5f) * 0.65f);
         const juce::Point<float> headstock (110.0f, -316.0f);
         p.lean = 0.05f * wave (t) + (target.x - headstock.x) / 320.0f;
-        const auto turned = headstock.transformedBy (juce::AffineTransform::rotation (p.lean));
-        p.shakeX = target.x - turned.x;
-        p.lift = turned.y - target.y;
+        standPartOn (p, headstock, target);
         p.armLeft = 2.6f + 0.4f * wave (t * 2.0f);
         p.armRight = 2.3f - 0.4f * wave (t * 2.0f);
         p.bendLeft = 0.4f * wave (t * 2.0f);
@@ -405,8 +415,7 @@ namespace
         x.discWiden = left.getDistanceFrom (right) * 0.5f / cymbalRadius;
         x.discSquash = 0.92f;
         x.discSpin = t * twoPi;
-        p.shakeX = mid.x;
-        p.lift = cymbalCentreY - mid.y;
+        standPartOn (p, { 0.0f, cymbalCentreY }, mid);
         p.armLeft = 2.5f + 0.4f * wave (t * 3.0f);
         p.armRight = 2.5f - 0.4f * wave (t * 3.0f);
         p.bendLeft = 0.5f * wave (t * 3.0f);
