@@ -5,9 +5,9 @@
 namespace artgen
 {
 
-const std::array<ImageSpec, 37>& catalogue()
+const std::array<CatalogueImage, 37>& catalogue()
 {
-    static const std::array<ImageSpec, 37> images {{
+    static const std::array<CatalogueImage, 37> images {{
         { "background.png",                   1448, 1086, true,  false },
         { "foreground.png",                   1448, 1086, true,  true  },
         { "background-redo.png",              1448, 1086, false, false },
@@ -49,14 +49,14 @@ const std::array<ImageSpec, 37>& catalogue()
     return images;
 }
 
-const ImageSpec* findImage (const char* fileName)
+const CatalogueImage* findImage (const char* fileName)
 {
     if (fileName == nullptr)
         return nullptr;
 
-    for (auto& spec : catalogue())
-        if (std::strcmp (spec.fileName, fileName) == 0)
-            return &spec;
+    for (auto& image : catalogue())
+        if (std::strcmp (image.fileName, fileName) == 0)
+            return &image;
 
     return nullptr;
 }

@@ -7,7 +7,7 @@ namespace artgen
 
 // One compiled-in image: its file name, its pixel size and whether its PNG carries alpha.
 // `scene` marks the images that the character scene receives (drawn by the scene drawings).
-struct ImageSpec
+struct CatalogueImage
 {
     const char* fileName;
     int width;
@@ -17,9 +17,9 @@ struct ImageSpec
 };
 
 // Every image of the KorvaneArtwork catalogue, in catalogue order.
-const std::array<ImageSpec, 37>& catalogue();
+const std::array<CatalogueImage, 37>& catalogue();
 
 // The entry with this file name, or nullptr.
-const ImageSpec* findImage (const char* fileName);
+const CatalogueImage* findImage (const char* fileName);
 
 } // namespace artgen

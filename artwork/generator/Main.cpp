@@ -46,21 +46,21 @@ namespace
         return {};
     }
 
-    juce::String drawAndWrite (const artgen::ImageSpec& spec, const juce::File& folder)
+    juce::String drawAndWrite (const artgen::CatalogueImage& entry, const juce::File& folder)
     {
-        auto image = spec.scene ? artgen::drawSceneImage (spec.fileName, spec.width, spec.height, spec.hasAlpha)
-                                : artgen::drawEditorImage (spec.fileName, spec.width, spec.height, spec.hasAlpha);
+        auto image = entry.scene ? artgen::drawSceneImage (entry.fileName, entry.width, entry.height, entry.hasAlpha)
+                                : artgen::drawEditorImage (entry.fileName, entry.width, entry.height, entry.hasAlpha);
 
         if (! image.isValid())
             return "nothing draws this image";
 
-        if (image.getWidth() != spec.width || image.getHeight() != spec.height
-            || image.hasAlphaChannel() != spec.hasAlpha)
+        if (image.getWidth() != entry.width || image.getHeight() != entry.height
+            || image.hasAlphaChannel() != entry.hasAlpha)
             return "the drawing is " + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight())
-                 + (image.hasAlphaChannel() ? " RGBA" : " RGB") + ", expected " + juce::String (spec.width)
-                 + " x " + juce::String (spec.height) + (spec.hasAlpha ? " RGBA" : " RGB");
+                 + (image.hasAlphaChannel() ? " RGBA" : " RGB") + ", expected " + juce::String (entry.width)
+                 + " x " + juce::String (entry.height) + (entry.hasAlpha ? " RGBA" : " RGB");
 
-        return writePng (image, folder.getChildFile (spec.fileName));
+        return writePng (image, folder.getChildFile (entry.fileName));
     }
 }
 
@@ -72,24 +72,24 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::vector<const artgen::ImageSpec*> images;
+    std::vector<const artgen::CatalogueImage*> images;
 
     for (int i = 2; i < argc; ++i)
     {
-        auto* spec = artgen::findImage (argv[i]);
+        auto* entry = artgen::findImage (argv[i]);
 
-        if (spec == nullptr)
+        if (entry == nullptr)
         {
             std::cerr << "calderine-artgen: no image named " << argv[i] << " in the catalogue\n";
             return 2;
         }
 
-        images.push_back (spec);
+        images.push_back (entry);
     }
 
     if (images.empty())
-        for (auto& spec : artgen::catalogue())
-            images.push_back (&spec);
+        for (auto& entry : artgen::catalogue())
+            images.push_back (&entry);
 
     auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
 
