@@ -278,8 +278,8 @@ int run (const juce::StringArray& args)
               << "parameters:\n";
 
     for (auto* p : plugin->getParameters())
-        std::cout << "  " << p->getName (64).paddedRight (' ', 24) << p->getCurrentValueAsText() << " "
-                  << p->getLabel() << "\n";
+        std::cout << "  " << p->getName (64).paddedRight (' ', 24)
+                  << (p->getCurrentValueAsText() + " " + p->getLabel()).trimEnd() << "\n";
 
     // Render with the plug-in's latency compensated: the input is followed by `latency`
     // samples of silence and the first `latency` output samples are dropped.
