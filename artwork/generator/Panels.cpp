@@ -14,6 +14,7 @@ namespace
     namespace pal = palette;
 
     const juce::Colour wellShadow { 0xff0c0e0f };
+    constexpr float seriousGrain = 0.012f;
     const juce::Colour knobTop    { 0xff1b1f21 };
 
     // The Serious panel without anything on it; the byline image is cut from the same paint
@@ -128,7 +129,7 @@ namespace
             g.drawLine (r.getX() + 3.0f, c.y, r.getRight() - 3.0f, c.y, 1.6f);
         }
 
-        paperGrain (image, image.getBounds(), seedFor ("serious grain"), 0.012f);
+        paperGrain (image, image.getBounds(), seedFor ("serious grain"), seriousGrain);
         return image;
     }
 
@@ -164,6 +165,7 @@ juce::Image drawSeriousBackdrop()
 juce::Image drawHeaderByline()
 {
     auto image = seriousSurfaceCut (layout::seriousByline);
+    paperGrain (image, image.getBounds(), seedFor ("serious grain"), seriousGrain, layout::seriousByline.getPosition());
     juce::Graphics g (image);
     drawLettering (g, "by TARNWICK", image.getBounds().toFloat().withTrimmedLeft (2.0f), 20.0f, 2.6f,
                    pal::seriousInk.withAlpha (0.7f), juce::Justification::centredLeft, 0.0f, 0.3f);

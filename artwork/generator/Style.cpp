@@ -315,7 +315,8 @@ namespace
     }
 }
 
-void paperGrain (juce::Image& image, juce::Rectangle<int> area, std::uint64_t seed, float strength)
+void paperGrain (juce::Image& image, juce::Rectangle<int> area, std::uint64_t seed, float strength,
+                 juce::Point<int> noiseOrigin)
 {
     area = area.getIntersection (image.getBounds());
 
@@ -335,7 +336,7 @@ void paperGrain (juce::Image& image, juce::Rectangle<int> area, std::uint64_t se
         for (int x = 0; x < data.width; ++x)
         {
             auto* px = line + x * data.pixelStride;
-            auto delta = grainAt (area.getX() + x, area.getY() + y, s32) * scale;
+            auto delta = grainAt (noiseOrigin.x + area.getX() + x, noiseOrigin.y + area.getY() + y, s32) * scale;
 
             if (alpha)
             {

@@ -101,9 +101,11 @@ void hatch (juce::Graphics& g, const juce::Path& path, juce::Colour colour, floa
             float angle, float thickness, Rng& rng);
 
 // Paper grain: adds small brightness noise to every pixel inside `area`
-// (strength in 0..1, about 0.03 is subtle). Works directly on the pixels; fast.
+// (strength in 0..1, about 0.03 is subtle). Works directly on the pixels; fast. The noise of
+// pixel (x, y) is that of (x, y) + noiseOrigin in a larger picture, so an image cut from that
+// picture can carry the same grain.
 void paperGrain (juce::Image& image, juce::Rectangle<int> area, std::uint64_t seed,
-                 float strength);
+                 float strength, juce::Point<int> noiseOrigin = {});
 
 // Hand-lettered capitals, digits and a little punctuation, drawn as strokes: the outline
 // of `text` with its cap height `capHeight`, `weight` the stroke width, laid out in `box`

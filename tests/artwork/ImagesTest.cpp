@@ -202,3 +202,27 @@ TEST (ArtworkImages, SeriousKnobWellsAreCentredOnTheFaceCentres)
         EXPECT_NEAR ((float) reach.up, 101.0f, 3.0f);
     }
 }
+
+TEST (ArtworkImages, HeaderBylineSitsOnTheSeriousPanelWithoutASeam)
+{
+    // The editor draws the byline at (98, 136) over the Serious backdrop: away from its
+    // lettering it is exactly the panel beneath it.
+    auto panel = decode ("serious_background.png");
+    auto byline = decode ("header_byline.png");
+    int edgeMismatches = 0, same = 0;
+
+    for (int y = 0; y < byline.getHeight(); ++y)
+    {
+        for (int x = 0; x < byline.getWidth(); ++x)
+        {
+            auto equal = byline.getPixelAt (x, y) == panel.getPixelAt (98 + x, 136 + y);
+            same += equal ? 1 : 0;
+            auto edge = y == 0 || y == byline.getHeight() - 1 || x == byline.getWidth() - 1;
+            edgeMismatches += edge && ! equal ? 1 : 0;
+        }
+    }
+
+    EXPECT_EQ (edgeMismatches, 0);
+    EXPECT_GT (same, byline.getWidth() * byline.getHeight() / 2);
+    EXPECT_LT (same, byline.getWidth() * byline.getHeight());
+}
