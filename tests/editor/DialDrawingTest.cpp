@@ -132,17 +132,22 @@ TEST (DialPointer, PointsWhereTheValueSaysAtEndsAndMiddle)
 TEST (DialPointer, FunSaturationFollowsTheDisplayedScale)
 {
     // The drive slider runs from -12 to 20 dB; the Fun dial is printed 0 to 10, so the default
-    // -7.2 dB (display 2) stands at 0.2 of the travel, not at its 0.15 share of the dB range.
-    // A drive that is not a number shows as the default.
-    for (const double drive : { -7.2, std::numeric_limits<double>::quiet_NaN() })
+    // -7.2 dB (display 2) stands at 0.2 of the travel, not at its 0.15 share of the dB range;
+    // 0 dB (display 5) stands in the middle, where the dB range has it at 0.375.
+    struct Case
     {
-        SCOPED_TRACE (drive);
+        double drive;
+        float proportion;
+    };
+    for (const auto c : { Case { -7.2, 0.2f }, Case { 0.0, 0.5f }, Case { 20.0, 1.0f } })
+    {
+        SCOPED_TRACE (c.drive);
         Dial dial (false, "Saturation");
         dial.slider.setRange (-12.0, 20.0);
-        dial.slider.setValue (drive, juce::dontSendNotification);
+        dial.slider.setValue (c.drive, juce::dontSendNotification);
         const auto image = dial.render();
         const double found = pixelprobe::centroidAngle (image, { 130.0f, 130.0f }, 40.0f, 105.0f, isLight);
-        EXPECT_NEAR (pixelprobe::angleDifference (found, startAngle + 0.2f * (endAngle - startAngle)), 0.0,
+        EXPECT_NEAR (pixelprobe::angleDifference (found, startAngle + c.proportion * (endAngle - startAngle)), 0.0,
                      juce::degreesToRadians (1.5));
     }
 
