@@ -3,6 +3,7 @@
 #include "plugin/EditorFactory.h"
 #include "plugin/PanicPlatformControls.h"
 #include "plugin/PreferencesFile.h"
+#include "plugin/XmlDepth.h"
 
 #include <cmath>
 
@@ -61,36 +62,7 @@ const juce::Identifier idId { "id" };
 const juce::Identifier valueId { "value" };
 constexpr int schemaVersion = 101;
 
-// Our documents are two levels deep. The framework's XML reader and the value tree recurse
-// once per level, so a hostile blob of millions of nested elements would exhaust the stack
-// before any check of ours could run: refuse absurd nesting before parsing.
 constexpr int maximumDocumentDepth = 64;
-
-bool isNestedTooDeeply (const juce::String& text)
-{
-    int depth = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-
-        if (c == '<')
-        {
-            const auto next = *p;
-
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!' && ++depth > maximumDocumentDepth)
-                return true;
-        }
-        else if (c == '/' && *p == '>')
-        {
-            --depth;
-        }
-    }
-
-    return false;
-}
 
 // The document inside the framework's XML-in-binary wrapper (as copyXmlToBinary writes it),
 // or null. Stricter than the framework's own reader, which parses whatever part of a cut-off
@@ -110,7 +82,7 @@ std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeI
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) stringLength);
 
-    if (isNestedTooDeeply (text))
+    if (isXmlNestedDeeperThan (text, maximumDocumentDepth))
         return nullptr;
 
     auto xml = juce::parseXML (text);

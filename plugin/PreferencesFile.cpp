@@ -1,4 +1,5 @@
 #include "plugin/PreferencesFile.h"
+#include "plugin/XmlDepth.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -58,7 +59,12 @@ int readDefaultAppearance (const juce::File& preferencesFile)
     if (! preferencesFile.existsAsFile())
         return 0;
 
-    const auto document = juce::parseXML (preferencesFile);
+    const auto text = preferencesFile.loadFileAsString();
+
+    if (isXmlNestedDeeperThan (text, 16))
+        return 0;
+
+    const auto document = juce::parseXML (text);
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("CalderinePreferences"))
         return 0;

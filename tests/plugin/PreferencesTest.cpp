@@ -96,6 +96,19 @@ TEST (Preferences, WhatTheFileReadsAs)
         EXPECT_EQ (preferences::readDefaultAppearance (file), c.expected) << c.content;
     }
 
+    // A million nested elements would overflow the XML reader's stack: refused, read as Fun.
+    {
+        juce::MemoryOutputStream deep;
+        deep << "<CalderinePreferences defaultAppearance=\"1\">";
+        for (int i = 0; i < 1000000; ++i)
+            deep << "<a>";
+        for (int i = 0; i < 1000000; ++i)
+            deep << "</a>";
+        deep << "</CalderinePreferences>";
+        ASSERT_TRUE (file.replaceWithData (deep.getData(), deep.getDataSize()));
+        EXPECT_EQ (preferences::readDefaultAppearance (file), 0);
+    }
+
     // A folder where the file should be reads as Fun too.
     file.deleteFile();
     ASSERT_TRUE (file.createDirectory());
