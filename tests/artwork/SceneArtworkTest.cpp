@@ -165,8 +165,8 @@ TEST (SceneArtwork, EveryCellOfEveryLoopHoldsADrawing)
 TEST (SceneArtwork, PlatformGivesTheDocumentedSurface)
 {
     const auto& m = measuredPlatform();
-    EXPECT_NEAR (m.silhouette.outlineColumns, 1397, 3);
-    EXPECT_NEAR ((int) m.surface.size(), 1392, 3);
+    EXPECT_NEAR (m.silhouette.outlineColumns, 1397, 2);
+    EXPECT_NEAR ((int) m.surface.size(), 1392, 2);
     // A few faint columns at the ends reach the outline but not the surface.
     EXPECT_GE (m.silhouette.outlineColumns - (int) m.surface.size(), 3);
     EXPECT_LE (m.silhouette.outlineColumns - (int) m.surface.size(), 7);
@@ -194,8 +194,8 @@ TEST (SceneArtwork, PlatformGivesTheDocumentedSurface)
         SCOPED_TRACE (expected[i].name);
         EXPECT_NEAR (expected[i].x, documentedX[i], 1.0e-3);
         EXPECT_NEAR (heightAt (expected[i].x) + 0.5, expected[i].y, 1.0);
-        // Half a unit of pixel-grid zigzag at each end of the 120-unit chord.
-        EXPECT_NEAR (pv::surfaceAngleAt (m.surface, expected[i].x), expected[i].angle, 0.0065);
+        // The lean over a 120-unit chord: a quarter unit of height difference at most.
+        EXPECT_NEAR (pv::surfaceAngleAt (m.surface, expected[i].x), expected[i].angle, 0.002);
     }
 }
 
@@ -205,6 +205,7 @@ TEST (SceneArtwork, CalmFiguresStandOnTheDrawnPlatformAsComposed)
     const auto sources = pv::characterSources();
     const juce::Point<float> anchors[] { { 220.924f, 554.19f }, { 526.06f, 554.73f }, { 857.602f, 555.19f }, { 1207.516f, 559.48f } };
     const double drops[] { -21.91, -42.88, -62.96, -17.59 };
+    const size_t supports[] { 3, 13, 20, 16 };
     for (size_t i = 0; i < 4; ++i)
     {
         SCOPED_TRACE (sources[i].name);
@@ -212,6 +213,7 @@ TEST (SceneArtwork, CalmFiguresStandOnTheDrawnPlatformAsComposed)
         EXPECT_TRUE (p.contactsOverSurface);
         EXPECT_NEAR (p.minimumGap, -0.5, 1.0e-3);
         EXPECT_NEAR (p.dropGap, drops[i], 1.0);
+        EXPECT_EQ (p.supportIndex, supports[i]);
         EXPECT_NEAR (p.neutralAnchor.x, anchors[i].x, 1.0e-3);
         EXPECT_NEAR (p.neutralAnchor.y, anchors[i].y, 1.0);
     }

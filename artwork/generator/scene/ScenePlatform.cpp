@@ -43,10 +43,39 @@ namespace
     constexpr std::array<size_t, 4> calmSupportContacts { 3, 13, 20, 16 };
     constexpr float clearance = 1.2f;
 
+    // Ends of the top surface, and the beam's build.
+    constexpr SurfacePoint leftEnd { 54.25f, 560.35f };
+    constexpr SurfacePoint rightEnd { 1384.75f, 563.2f };
+    constexpr float beamDepth = 62.0f;     // top surface to the beam's underside
+    constexpr float plankDepth = 21.0f;    // the light top plank
+    constexpr float leftLean = 0.42f;      // the ends taper inwards, x per unit of depth
+    constexpr float rightLean = 0.22f;
+    constexpr float leftFringe = 2.2f;     // faint worn fringe beyond the beam's ends
+    constexpr float rightFringe = 3.1f;
+
+    float heightOn (const std::vector<juce::Point<float>>& top, float x)
+    {
+        if (x <= top.front().x)
+            return top.front().y;
+        for (size_t i = 1; i < top.size(); ++i)
+            if (x <= top[i].x)
+                return juce::jmap (x, top[i - 1].x, top[i].x, top[i - 1].y, top[i].y);
+        return top.back().y;
+    }
+
     struct Guide
     {
         std::vector<SurfacePoint> points;   // x ascending
         std::vector<bool> fitted;           // the points whose measured height is fitted
+        std::vector<int> chordEnd;          // for the left end of a lean chord, its right end
+        // Contact points right beside a fitted point: the surface there must stay at least
+        // this low (a larger y), so that they do not become the figure's support.
+        struct Watch
+        {
+            SurfacePoint least;
+            size_t near;                    // the fitted point beside it
+        };
+        std::vector<Watch> watches;
     };
 
     // The figure's contact points leaned and shifted as the stage places it, before it is
@@ -89,45 +118,55 @@ namespace
         std::sort (guide.points.begin(), guide.points.end(), byX);
         guide.fitted.assign (guide.points.size(), true);
 
-        // Lower the surface under any other contact point that would otherwise touch it first
-        // (not right beside a fitted point, which would disturb that point's measured height).
+        // Lower the surface under any other contact point that would otherwise touch it first.
+        // Right beside a fitted point a vertex of its own would disturb that point's measured
+        // height; there the fitting watches the contact point instead.
+        std::vector<SurfacePoint> beside;
         for (auto c : clear)
         {
             const bool besideFitted = std::any_of (guide.points.begin(), guide.points.end(),
                                                    [c] (SurfacePoint p) { return std::abs (p.x - c.x) < 3.0f; });
             if (besideFitted)
+            {
+                beside.push_back ({ c.x, c.h - clearance + 0.1f });
                 continue;
-            std::vector<juce::Point<float>> line;
+            }
+            std::vector<juce::Point<float>> line { { leftEnd.x, leftEnd.h } };
             for (auto p : guide.points)
                 line.emplace_back (p.x, p.h);
-            float h = c.h;
-            if (c.x > line.front().x && c.x < line.back().x)
-            {
-                for (size_t i = 1; i < line.size(); ++i)
-                    if (c.x <= line[i].x)
-                    {
-                        h = juce::jmap (c.x, line[i - 1].x, line[i].x, line[i - 1].y, line[i].y);
-                        break;
-                    }
-            }
-            if (h >= c.h)
+            line.emplace_back (rightEnd.x, rightEnd.h);
+            if (heightOn (line, c.x) >= c.h)
                 continue;
             const auto at = std::lower_bound (guide.points.begin(), guide.points.end(), c, byX);
             const auto index = (size_t) (at - guide.points.begin());
             guide.points.insert (at, c);
             guide.fitted.insert (guide.fitted.begin() + (long) index, false);
         }
+
+        // The stands' lean chords: 60 units either side of each stand.
+        guide.chordEnd.assign (guide.points.size(), -1);
+        const auto indexOf = [&guide] (float x)
+        {
+            for (size_t i = 0; i < guide.points.size(); ++i)
+                if (guide.points[i].x == x)
+                    return (int) i;
+            return -1;
+        };
+        for (size_t i = 0; i + 2 < standHeights.size(); ++i)
+            if (std::abs (standHeights[i + 2].x - standHeights[i].x - 120.0f) < 0.01f)
+                guide.chordEnd[(size_t) indexOf (standHeights[i].x)] = indexOf (standHeights[i + 2].x);
+
+        for (auto w : beside)
+        {
+
+            size_t nearest = 0;
+            for (size_t i = 0; i < guide.points.size(); ++i)
+                if (guide.fitted[i] && std::abs (guide.points[i].x - w.x) < std::abs (guide.points[nearest].x - w.x))
+                    nearest = i;
+            guide.watches.push_back ({ w, nearest });
+        }
         return guide;
     }
-
-    // Ends of the top surface, and the beam's build.
-    constexpr SurfacePoint leftEnd { 54.25f, 560.35f };
-    constexpr SurfacePoint rightEnd { 1384.75f, 563.2f };
-    constexpr float beamDepth = 62.0f;     // top surface to the beam's underside
-    constexpr float plankDepth = 21.0f;    // the light top plank
-    constexpr float leftLean = 0.42f;      // the ends taper inwards, x per unit of depth
-    constexpr float rightLean = 0.22f;
-    constexpr float fringe = 2.2f;         // faint worn fringe beyond the beam's ends
 
     std::vector<juce::Point<float>> topEdge (const Guide& guide, const std::vector<float>& nudges)
     {
@@ -137,16 +176,6 @@ namespace
             top.emplace_back (guide.points[i].x, guide.points[i].h + (guide.fitted[i] ? nudges[i] : 0.0f));
         top.emplace_back (rightEnd.x, rightEnd.h);
         return top;
-    }
-
-    float heightOn (const std::vector<juce::Point<float>>& top, float x)
-    {
-        if (x <= top.front().x)
-            return top.front().y;
-        for (size_t i = 1; i < top.size(); ++i)
-            if (x <= top[i].x)
-                return juce::jmap (x, top[i - 1].x, top[i].x, top[i - 1].y, top[i].y);
-        return top.back().y;
     }
 
     // The beam's outline in design units: the top edge left to right, the tapered right end,
@@ -180,15 +209,15 @@ namespace
     {
         juce::Path p;
         const auto tl = top.front(), tr = top.back();
-        p.startNewSubPath (tl.x - fringe, tl.y + 1.0f);
+        p.startNewSubPath (tl.x - leftFringe, tl.y + 1.0f);
         p.lineTo (tl.x + 4.0f, tl.y + 1.0f);
         p.lineTo (tl.x + beamDepth * leftLean + 4.0f, tl.y + beamDepth);
-        p.lineTo (tl.x + beamDepth * leftLean - fringe, tl.y + beamDepth);
+        p.lineTo (tl.x + beamDepth * leftLean - leftFringe, tl.y + beamDepth);
         p.closeSubPath();
-        p.startNewSubPath (tr.x + fringe, tr.y + 1.0f);
+        p.startNewSubPath (tr.x + rightFringe, tr.y + 1.0f);
         p.lineTo (tr.x - 4.0f, tr.y + 1.0f);
         p.lineTo (tr.x - beamDepth * rightLean - 4.0f, tr.y + beamDepth);
-        p.lineTo (tr.x - beamDepth * rightLean + fringe, tr.y + beamDepth);
+        p.lineTo (tr.x - beamDepth * rightLean + rightFringe, tr.y + beamDepth);
         p.closeSubPath();
         return p;
     }
@@ -216,11 +245,12 @@ namespace
         return pv::platformSurfacePoints (silhouette.surfaceCandidates, pv::platformTransform());
     }
 
-    // Per fitted point of the guide, a nudge whose measured height comes closest to the
-    // point's own. Each nudge moves only the edge around its own point, so one rendering per
-    // candidate offset measures all points at once. A pixel row flips at some offset, so the
-    // choice favours offsets whose neighbours measure as well (the middle of a good stretch);
-    // a second, narrower round around the first choices settles what the first left fragile.
+    // Per fitted point of the guide, a nudge that brings its measured height to the point's
+    // own. Each nudge moves only the edge around its own point, so one rendering per candidate
+    // offset measures all points at once. A pixel row flips at some offset, so the choice
+    // favours offsets whose neighbours measure alike (the middle of a steady stretch). The two
+    // ends of a lean chord are chosen together: the difference of their heights (the lean)
+    // matters more than either height alone. A second, narrower round settles the first.
     std::vector<float> fittedNudges (const Guide& guide, int width, int height)
     {
         const size_t n = guide.points.size();
@@ -230,6 +260,7 @@ namespace
         {
             const int count = 2 * steps + 1;
             std::vector<std::vector<double>> errors (n, std::vector<double> ((size_t) count));
+            std::vector<std::vector<double>> clearances (guide.watches.size(), std::vector<double> ((size_t) count));
             for (int k = 0; k < count; ++k)
             {
                 std::vector<float> nudges (chosen);
@@ -239,23 +270,73 @@ namespace
                 for (size_t i = 0; i < n; ++i)
                 {
                     bool inside = false;
-                    errors[i][(size_t) k] = std::abs (pv::surfaceHeightAt (surface, guide.points[i].x, inside) - guide.points[i].h);
+                    errors[i][(size_t) k] = pv::surfaceHeightAt (surface, guide.points[i].x, inside) - guide.points[i].h;
                 }
+                for (size_t w = 0; w < guide.watches.size(); ++w)
+                {
+                    bool inside = false;
+                    const auto& least = guide.watches[w].least;
+                    clearances[w][(size_t) k] = pv::surfaceHeightAt (surface, least.x, inside) - least.h;
+                }
+            }
+
+            // How far the watched contact points beside point i come through the surface.
+            const auto intrusion = [&] (size_t i, int k)
+            {
+                double worst = 0.0;
+                for (size_t w = 0; w < guide.watches.size(); ++w)
+                    if (guide.watches[w].near == i)
+                        worst = std::max (worst, -clearances[w][(size_t) k]);
+                return worst;
+            };
+
+            const auto unsteadiness = [&] (size_t i, int k)
+            {
+                const auto& e = errors[i];
+                return std::max (std::abs (e[(size_t) k] - e[(size_t) std::max (k - 1, 0)]),
+                                 std::abs (e[(size_t) k] - e[(size_t) std::min (k + 1, count - 1)]));
+            };
+            // Nearest offsets first, so that ties keep a point where it is.
+            const auto offsetAt = [steps] (int j) { return steps + ((j % 2 == 0) ? j / 2 : -(j + 1) / 2); };
+
+            std::vector<bool> done (n, false);
+            for (size_t left = 0; left < n; ++left)
+            {
+                const int right = guide.chordEnd[left];
+                if (right < 0)
+                    continue;
+                int bestLeft = steps, bestRight = steps;
+                double bestScore = std::numeric_limits<double>::max();
+                for (int jl = 0; jl < count; ++jl)
+                    for (int jr = 0; jr < count; ++jr)
+                    {
+                        const int kl = offsetAt (jl), kr = offsetAt (jr);
+                        const double el = errors[left][(size_t) kl], er = errors[(size_t) right][(size_t) kr];
+                        const double score = 2.0 * std::abs (er - el) + 0.3 * (std::abs (el) + std::abs (er))
+                                             + unsteadiness (left, kl) + unsteadiness ((size_t) right, kr)
+                                             + 4.0 * (intrusion (left, kl) + intrusion ((size_t) right, kr));
+                        if (score < bestScore - 1.0e-9)
+                        {
+                            bestScore = score;
+                            bestLeft = kl;
+                            bestRight = kr;
+                        }
+                    }
+                chosen[left] += (float) (bestLeft - steps) * spacing;
+                chosen[(size_t) right] += (float) (bestRight - steps) * spacing;
+                done[left] = done[(size_t) right] = true;
             }
 
             for (size_t i = 0; i < n; ++i)
             {
-                if (! guide.fitted[i])
+                if (! guide.fitted[i] || done[i])
                     continue;
                 int best = steps;
                 double bestScore = std::numeric_limits<double>::max();
                 for (int j = 0; j < count; ++j)
                 {
-                    // Nearest offsets first, so that ties keep the point where it is.
-                    const int k = steps + ((j % 2 == 0) ? j / 2 : -(j + 1) / 2);
-                    const auto& e = errors[i];
-                    const double score = std::max ({ e[(size_t) k], e[(size_t) std::max (k - 1, 0)], e[(size_t) std::min (k + 1, count - 1)] })
-                                         + 0.5 * e[(size_t) k];
+                    const int k = offsetAt (j);
+                    const double score = 1.5 * std::abs (errors[i][(size_t) k]) + unsteadiness (i, k) + 4.0 * intrusion (i, k);
                     if (score < bestScore - 1.0e-9)
                     {
                         bestScore = score;
