@@ -227,3 +227,53 @@ TEST (DialPointer, ANonFinitePositionDrawsNoDialAtAll)
         EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), juce::Colours::red.getARGB());
     }
 }
+
+namespace
+{
+// Bounds of the light face pixels of a rendered pointer.
+juce::Rectangle<int> lightBounds (const juce::Image& image)
+{
+    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (isLight (image.getPixelAt (x, y)))
+            {
+                left = juce::jmin (left, x);
+                top = juce::jmin (top, y);
+                right = juce::jmax (right, x);
+                bottom = juce::jmax (bottom, y);
+            }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+}
+} // namespace
+
+TEST (DialPointer, IsSizedByTheDialAndTheScale)
+{
+    // Fun: a 133 x 132 dial has m = 132; the bar is 23.1 by 69.96, its face 3.3 inside that, and
+    // at the middle of the travel it stands straight up from the centre (66.5, 66).
+    {
+        Dial dial (false);
+        dial.slider.setSize (133, 132);
+        dial.slider.setValue (0.5);
+        const auto face = lightBounds (dial.render());
+        EXPECT_NEAR (face.getX(), 66.5 - 11.55 + 3.3, 1.0);
+        EXPECT_NEAR (face.getRight(), 66.5 + 11.55 - 3.3, 1.0);
+        EXPECT_NEAR (face.getY(), 66.0 - 56.76 + 3.3, 1.0);
+        EXPECT_NEAR (face.getBottom(), 66.0 + 13.2 - 3.3, 1.0);
+    }
+
+    // Serious: the capsule runs from radius 49 to 88 design units and is 7 wide, at any scale.
+    for (const float scale : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        Dial dial (true);
+        dial.slider.getProperties().set ("seriousScale", (double) scale);
+        dial.slider.setValue (0.5);
+        const auto face = lightBounds (dial.render());
+        const auto c = dial.seriousCentre;
+        EXPECT_NEAR (face.getY(), c.y - 88.0f * scale, 1.0);
+        EXPECT_NEAR (face.getBottom(), c.y - 49.0f * scale, 1.0);
+        EXPECT_NEAR (face.getWidth(), 7.0f * scale, 1.5);
+        EXPECT_NEAR (face.getCentreX(), c.x, 1.0);
+    }
+}
