@@ -15,10 +15,6 @@ namespace artgen::scene
 // artwork's own tilted pixels; its alpha is what the stage measures its surface from.
 juce::Image drawReferencePlatform (int width, int height);
 
-// The design-space top edge the platform is drawn along (x ascending), before the small
-// per-point corrections that make the measured surface land on it.
-std::vector<juce::Point<float>> platformSurfaceGuide();
-
 // "foreground.png": the four calm figures in their rectangles of the foreground art.
 juce::Image drawForeground (int width, int height);
 

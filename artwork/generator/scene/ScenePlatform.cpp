@@ -463,12 +463,6 @@ namespace
     }
 } // namespace
 
-std::vector<juce::Point<float>> platformSurfaceGuide()
-{
-    const auto guide = surfaceGuide();
-    return topEdge (guide, std::vector<float> (guide.points.size(), 0.0f));
-}
-
 juce::Image drawReferencePlatform (int width, int height)
 {
     const auto guide = surfaceGuide();
