@@ -22,8 +22,10 @@ namespace staticgui
 // of the same chunk) turns another copy into the dry signal, then the output stage mixes them
 // sample by sample. A numeric fault silences its chunk and resets the signal state.
 //
-// prepare() is the only operation that allocates (the resamplers) and the only one that can
-// throw; everything else runs on the audio thread without allocating, locking or waiting.
+// prepare() is the only operation that allocates (the resamplers). prepare() and configureLab()
+// can throw (the Warm Tape designers refuse rates they cannot design for); after a successful
+// prepare, configureLab runs at a rate the designers have already accepted. Everything else runs
+// on the audio thread without allocating, locking or waiting.
 template <int Quality, typename Probe>
 class Architecture
 {
