@@ -162,6 +162,30 @@ TEST (SceneArtwork, EveryCellOfEveryLoopHoldsADrawing)
     }
 }
 
+TEST (SceneArtwork, CharacterDrawingsAreWholeInsideTheirCells)
+{
+    // Nothing of a character runs into the edge of its cell (where it would be cut off).
+    for (const auto& a : atlases())
+    {
+        const std::string name (a.fileName);
+        if (name.find ("fire") != std::string::npos || name.find ("bottom_") == 0)
+            continue;
+        SCOPED_TRACE (a.fileName);
+        const auto image = artworktest::decode (a.fileName);
+        const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+        for (size_t s = 0; s < a.frames.size(); ++s)
+        {
+            const auto r = a.frames[s].source;
+            int onEdge = 0;
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                onEdge += (alphaAt (d, x, r.getY()) > 0) + (alphaAt (d, x, r.getBottom() - 1) > 0);
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                onEdge += (alphaAt (d, r.getX(), y) > 0) + (alphaAt (d, r.getRight() - 1, y) > 0);
+            EXPECT_EQ (onEdge, 0) << "step " << s;
+        }
+    }
+}
+
 TEST (SceneArtwork, PlatformGivesTheDocumentedSurface)
 {
     const auto& m = measuredPlatform();

@@ -45,9 +45,7 @@ void drawBassDrum (juce::Graphics& g, const Pose& pose, const Extras& extras)
     const float r = bassDrumRadius;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (poseTransform (pose, c));
-
-    drawLegsAndSink (g, pose, limbs);
+    drawLegsAndPose (g, pose, limbs, c);
 
     // The shell's depth shows to the right of the front head.
     juce::Path depth;

@@ -63,9 +63,7 @@ void drawBassGuitar (juce::Graphics& g, const Pose& pose, const Extras& extras)
     const juce::Point<float> c (0.0f, bassGuitarBodyY);
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (poseTransform (pose, c));
-
-    drawLegsAndSink (g, pose, limbs);
+    drawLegsAndPose (g, pose, limbs, c);
 
     // Neck, frets and headstock.
     const auto along = (neckTop - neckBase) / neckBase.getDistanceFrom (neckTop);

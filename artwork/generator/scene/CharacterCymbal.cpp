@@ -47,9 +47,7 @@ void drawCymbal (juce::Graphics& g, const Pose& pose, const Extras& extras)
     const float rx = cymbalRadius * extras.discWiden, ry = cymbalRadius * extras.discSquash;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (poseTransform (pose, c));
-
-    drawLegsAndSink (g, pose, limbs);
+    drawLegsAndPose (g, pose, limbs, c);
 
     {
         juce::Graphics::ScopedSaveState discState (g);

@@ -343,11 +343,11 @@ juce::Point<float> handPosition (const Pose& pose, const Limbs& limbs, bool left
     return armJoints (pose, limbs, left).hand;
 }
 
-void drawLegs (juce::Graphics& g, const Pose& pose, const Limbs& limbs)
+static void drawLegs (juce::Graphics& g, const Pose& pose, const Limbs& limbs, const juce::AffineTransform& hips)
 {
     for (bool left : { true, false })
     {
-        const auto hip = left ? limbs.hipLeft : limbs.hipRight;
+        const auto hip = (left ? limbs.hipLeft : limbs.hipRight).translated (0.0f, pose.crouch).transformedBy (hips);
         const float footX = left ? pose.footLeftX : pose.footRightX;
         const float lift = left ? pose.footLeftLift : pose.footRightLift;
         const float ground = -lift;
@@ -358,12 +358,20 @@ void drawLegs (juce::Graphics& g, const Pose& pose, const Limbs& limbs)
     }
 }
 
-void drawLegsAndSink (juce::Graphics& g, const Pose& pose, const Limbs& limbs)
+void drawLegsAndPose (juce::Graphics& g, const Pose& pose, const Limbs& limbs, juce::Point<float> centre)
 {
-    auto lowered = limbs;
-    lowered.hipLeft.y += pose.crouch;
-    lowered.hipRight.y += pose.crouch;
-    drawLegs (g, pose, lowered);
+    const auto body = poseTransform (pose, centre);
+    const bool planted = pose.lift <= 0.0f && pose.spin == 0.0f;
+    if (planted)
+    {
+        drawLegs (g, pose, limbs, body);
+        g.addTransform (body);
+    }
+    else
+    {
+        g.addTransform (body);
+        drawLegs (g, pose, limbs, {});
+    }
     g.addTransform (juce::AffineTransform::translation (0.0f, pose.crouch));
 }
 

@@ -100,11 +100,12 @@ struct Limbs
     juce::Colour limbColour = palette::ink, shoeColour = juce::Colour (0xffc0392b);
 };
 
-void drawLegs (juce::Graphics& g, const Pose& pose, const Limbs& limbs);
 
-// Draws the legs (hips lowered by the pose's crouch), then moves the graphics down by the
-// crouch so that the body, the arms and everything on them sink with it.
-void drawLegsAndSink (juce::Graphics& g, const Pose& pose, const Limbs& limbs);
+// Draws the legs, then sets the graphics up for the rest of the figure: the pose's transform
+// about the body centre `centre`, and the body sunk by the pose's crouch. A figure on the
+// ground keeps its feet planted where the pose puts them (its lean, tremble and crouch move
+// only the hips); a figure in the air or turning over takes its legs along.
+void drawLegsAndPose (juce::Graphics& g, const Pose& pose, const Limbs& limbs, juce::Point<float> centre);
 void drawArms (juce::Graphics& g, const Pose& pose, const Limbs& limbs);
 
 // The hand position of an arm (for props held in the hand).

@@ -46,9 +46,7 @@ void drawTambourine (juce::Graphics& g, const Pose& pose, const Extras& extras)
     const float r = tambourineRadius;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (poseTransform (pose, c));
-
-    drawLegsAndSink (g, pose, limbs);
+    drawLegsAndPose (g, pose, limbs, c);
 
     // The hoop's depth to the right, then the hoop and the skin.
     juce::Path depth;

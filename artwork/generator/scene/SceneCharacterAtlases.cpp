@@ -264,10 +264,11 @@ namespace
         const float squashes[] { 0.0f, 0.09f, -0.08f, 0.04f };
         p.lift = lifts[k];
         p.squash = squashes[k];
-        p.armLeft = 1.2f + 0.5f * (float) (k % 2);
-        p.armRight = 2.0f + 0.35f * (float) ((k + 1) % 2);
-        p.bendLeft = 0.9f;
-        p.bendRight = 0.3f;
+        // Both arms up, waving in turn.
+        p.armLeft = 2.65f + 0.25f * (float) (k % 2);
+        p.armRight = 2.9f - 0.25f * (float) (k % 2);
+        p.bendLeft = 0.25f;
+        p.bendRight = 0.2f;
         p.footRightLift = k == 2 ? 9.0f : 0.0f;
         p.face.smile = 0.95f;
         p.face.mouthOpen = k == 2 ? 0.3f : 0.0f;
@@ -371,11 +372,15 @@ namespace
         // Swaying gently while its shimmer goes round.
         auto p = cymbalPose();
         const float t = (float) k / 3.0f;
-        p.lean = 0.03f * wave (t);
-        p.armLeft = 0.5f + 0.15f * wave (t);
-        p.armRight = 0.5f - 0.15f * wave (t);
-        p.face.smile = 0.7f;
-        p.face.lookX = 0.4f * wave (t);
+        p.lean = 0.045f * wave (t);
+        p.armLeft = 0.4f + 0.25f * wave (t);
+        p.armRight = 0.4f - 0.25f * wave (t);
+        p.bendLeft = 0.15f - 0.3f * wave (t + 0.25f);
+        p.bendRight = 0.15f + 0.3f * wave (t + 0.25f);
+        p.footLeftLift = k == 1 ? 5.0f : 0.0f;
+        p.footRightLift = k == 2 ? 5.0f : 0.0f;
+        p.face.smile = 0.75f;
+        p.face.lookX = 0.5f * wave (t);
         x.discSpin = t * twoPi / 2.0f;
         x.discTilt = 0.04f * wave (t + 0.25f);
         return p;
@@ -440,6 +445,8 @@ namespace
         auto p = cymbalPose();
         Extras x;
         p.face.smile = 0.8f;
+        p.armLeft = p.armRight = 0.3f;
+        p.bendLeft = p.bendRight = 0.1f;
         if (d >= 1 && d <= 5)
         {
             // One hand to its middle, the other swept out, sinking and tipping the disc forward.
