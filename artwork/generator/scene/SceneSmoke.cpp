@@ -29,21 +29,26 @@ juce::Image drawSmokeImage (const juce::String& name, int width, int height, boo
 {
     if (name == "smoke_puff.png")
     {
-        // A soft grey cloud that fades out well inside the picture's edges.
+        // A soft grey cloud: round lobes along its top, a flatter base, a darker core, all
+        // fading out well inside the picture's edges.
         auto image = makeCanvas (width, height, true);
         juce::Graphics g (image);
         Rng rng (seedFor (name));
-        const auto centre = image.getBounds().toFloat().getCentre();
-        const float w = (float) width, h = (float) height;
-        for (int i = 0; i < 14; ++i)
+        const auto centre = image.getBounds().toFloat().getCentre().translated (0.0f, (float) height * 0.04f);
+        const float w = (float) width, h = (float) height, unit = juce::jmin (w, h);
+        billow (g, centre, unit * 0.34f, palette::smokeDark, 0.45f);
+        for (int i = 0; i < 7; ++i)
         {
-            const float a = rng.range (0.0f, twoPi);
-            const float d = rng.range (0.0f, 0.24f);
-            const auto c = centre + juce::Point<float> (std::cos (a) * d * w, std::sin (a) * d * h * 0.8f - 0.04f * h);
-            const float r = rng.range (0.2f, 0.27f) * juce::jmin (w, h);
-            billow (g, c, r, i % 3 == 0 ? palette::smokeDark : palette::smoke.brighter (0.35f), rng.range (0.35f, 0.55f));
+            const float a = juce::MathConstants<float>::pi * (1.08f + 0.84f * (float) i / 6.0f);
+            const auto c = centre + juce::Point<float> (std::cos (a) * w * 0.2f, std::sin (a) * h * 0.16f + rng.jitter (0.02f * h));
+            billow (g, c, unit * rng.range (0.17f, 0.22f), palette::smoke.brighter (0.45f), rng.range (0.5f, 0.65f));
         }
-        billow (g, centre.translated (-0.08f * w, -0.12f * h), 0.2f * w, juce::Colours::white, 0.35f);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto c = centre + juce::Point<float> ((-0.18f + 0.12f * (float) i) * w, 0.1f * h + rng.jitter (0.02f * h));
+            billow (g, c, unit * rng.range (0.15f, 0.19f), palette::smoke, rng.range (0.4f, 0.5f));
+        }
+        billow (g, centre.translated (-0.07f * w, -0.12f * h), 0.16f * unit, juce::Colours::white, 0.35f);
         return image;
     }
 
