@@ -111,3 +111,29 @@ TEST (CharacterSources, PlacementOnALevelSurfaceAndWithoutOne)
         EXPECT_FALSE (p.contactsOverSurface);
     }
 }
+
+TEST (CharacterSources, PlacementKeepsTheFirstOfEqualGapsAndFallsBackToTheFootAnchor)
+{
+    const std::vector<juce::Point<float>> level { { 0.0f, 600.0f }, { 1448.0f, 600.0f } };
+
+    // Equal gaps: the first contact point reaching the least gap stays the support.
+    auto bassGuitar = pv::characterSources()[1];
+    bassGuitar.contactPoints = { { 500.0f, 650.0f }, { 500.0f, 650.0f } };
+    EXPECT_EQ (pv::placeNeutralCharacter (bassGuitar, 1, level).supportIndex, 0u);
+
+    // The lean decides between two points at one height: -7.5 degrees (counter-clockwise on
+    // screen) lowers the left one, 1.33 degrees lowers the right one.
+    bassGuitar.contactPoints = { { 500.0f, 650.0f }, { 540.0f, 650.0f } };
+    EXPECT_EQ (pv::placeNeutralCharacter (bassGuitar, 1, level).supportIndex, 0u);
+    auto drum = pv::characterSources()[0];
+    drum.contactPoints = { { 200.0f, 640.0f }, { 216.0f, 640.0f } };
+    EXPECT_EQ (pv::placeNeutralCharacter (drum, 0, level).supportIndex, 1u);
+
+    // No contact points: the foot anchor stands in for them, half a unit into the surface.
+    drum.contactPoints.clear();
+    const auto alone = pv::placeNeutralCharacter (drum, 0, level);
+    ASSERT_EQ (alone.contactGaps.size(), 1u);
+    EXPECT_NEAR (alone.contactGaps[0], -0.5, 1e-3);
+    EXPECT_NEAR (alone.neutralAnchor.y, 600.5f, 1e-3f);
+    EXPECT_EQ (alone.neutralSupport, alone.neutralAnchor);
+}
