@@ -64,3 +64,26 @@ TEST (HostIdentity, BusLayouts)
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::createLCR(), Set::createLCR())));
 }
+
+TEST (HostIdentity, TheBinaryExportsOnlyTheVst3EntryPoints)
+{
+    // Anything else exported (the framework's classes above all) could bind to a host's own copy
+    // of the framework when both live in one process.
+    const auto binary = hosttest::bundle().getChildFile ("Contents/x86_64-linux/Calderine.so");
+    ASSERT_TRUE (binary.existsAsFile());
+
+    juce::ChildProcess nm;
+    ASSERT_TRUE (nm.start (juce::StringArray { "nm", "-D", "--defined-only", binary.getFullPathName() }));
+    const auto listing = nm.readAllProcessOutput();
+    nm.waitForProcessToFinish (10000);
+    ASSERT_EQ (nm.getExitCode(), 0u) << listing;
+
+    juce::StringArray exported;
+
+    for (const auto& line : juce::StringArray::fromLines (listing))
+        if (line.trim().isNotEmpty())
+            exported.add (line.fromLastOccurrenceOf (" ", false, false));
+
+    exported.sort (false);
+    EXPECT_EQ (exported.joinIntoString (" "), "GetPluginFactory ModuleEntry ModuleExit");
+}
