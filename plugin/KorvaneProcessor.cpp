@@ -62,6 +62,7 @@ const juce::Identifier idId { "id" };
 const juce::Identifier valueId { "value" };
 constexpr int schemaVersion = 101;
 
+// Our documents are two levels deep; anything nested past this is hostile (see XmlDepth.h).
 constexpr int maximumDocumentDepth = 64;
 
 // The document inside the framework's XML-in-binary wrapper (as copyXmlToBinary writes it),
