@@ -347,6 +347,44 @@ TEST (SceneArtwork, GroundedCharacterFramesStandOnTheirPivot)
     }
 }
 
+TEST (SceneArtwork, BottomFireTonguesRiseHighAtTheSmokesTipColumns)
+{
+    // Smoke puffs are born on the flame tips found near these columns: each frame has a tall
+    // tongue at every one (its tip, the first pixel of alpha 32 or more from the top, in the
+    // upper part of the frame), and the tallest of them reaches near the top.
+    const int tipColumns[] { 42, 132, 222, 312, 402, 492, 582, 672 };
+    for (const char* name : { "bottom_simmer_atlas.png", "bottom_medium_atlas.png", "bottom_fire_atlas.png" })
+    {
+        SCOPED_TRACE (name);
+        const AtlasCase* atlas = nullptr;
+        for (auto& a : atlases())
+            if (std::string (a.fileName) == name)
+                atlas = &a;
+        ASSERT_NE (atlas, nullptr);
+        const auto image = artworktest::decode (name);
+        const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+        for (size_t frame = 0; frame < atlas->frames.size(); ++frame)
+        {
+            const auto cell = atlas->frames[frame].source;
+            int highest = cell.getHeight();
+            for (int column : tipColumns)
+            {
+                int tip = cell.getHeight();
+                for (int y = 0; y < cell.getHeight() && tip == cell.getHeight(); ++y)
+                    for (int x = column - 4; x <= column + 4; ++x)
+                        if (alphaAt (d, cell.getX() + x, cell.getY() + y) >= 32)
+                        {
+                            tip = y;
+                            break;
+                        }
+                EXPECT_LT (tip, cell.getHeight() * 45 / 100) << "frame " << frame << ", column " << column;
+                highest = std::min (highest, tip);
+            }
+            EXPECT_LT (highest, cell.getHeight() / 4) << "frame " << frame;
+        }
+    }
+}
+
 TEST (SceneArtwork, SmokePuffFadesOutInsideItsPicture)
 {
     const auto puff = artworktest::decode ("smoke_puff.png");

@@ -127,14 +127,14 @@ namespace
         Rng rng (seed);
 
         // Glow behind the tongues and a hot bed along the bottom.
-        g.setGradientFill (juce::ColourGradient (palette::flameOrange.withAlpha (0.9f), 0.0f, cell.getBottom(),
-                                                 palette::flameRed.withAlpha (0.0f), 0.0f, cell.getBottom() - h * 0.75f, false));
-        g.fillRect (cell.withTop (cell.getBottom() - h * 0.75f));
+        g.setGradientFill (juce::ColourGradient (palette::flameOrange.withAlpha (0.85f), 0.0f, cell.getBottom(),
+                                                 palette::flameRed.withAlpha (0.0f), 0.0f, cell.getBottom() - h * 0.6f, false));
+        g.fillRect (cell.withTop (cell.getBottom() - h * 0.6f));
 
-        struct Lick { float x, tall, width, offset; int speed; };
+        struct Lick { float x, tall, width, offset; int speed; float sway = 12.0f; float flicker = 0.16f; };
         std::vector<Lick> back, front;
         for (int i = 0; i < 8; ++i)
-            front.push_back ({ (float) tipColumns[(size_t) i], heightShare, rng.range (70.0f, 92.0f), rng.nextFloat(), rng.range (1, 2) });
+            front.push_back ({ (float) tipColumns[(size_t) i], heightShare, rng.range (70.0f, 92.0f), rng.nextFloat(), rng.range (1, 2), 3.0f, 0.09f });
         for (int i = 0; i < 9; ++i)
             front.push_back ({ -3.0f + 90.0f * (float) i + rng.jitter (10.0f), heightShare * rng.range (0.45f, 0.68f), rng.range (60.0f, 80.0f), rng.nextFloat(), rng.range (1, 3) });
         for (int i = 0; i < 22; ++i)
@@ -145,10 +145,10 @@ namespace
             for (const auto& l : licks)
             {
                 const float a = (phase * (float) l.speed + l.offset) * twoPi;
-                const float tall = l.tall * h * shrink * (0.84f + 0.16f * std::sin (a) + 0.05f * std::sin (2.0f * a + 0.7f));
+                const float tall = l.tall * h * shrink * (1.0f - l.flicker + l.flicker * std::sin (a) + 0.3f * l.flicker * std::sin (2.0f * a + 0.7f));
                 const float width = l.width * shrink * (0.9f + 0.1f * std::cos (a));
                 const auto base = juce::Point<float> (cell.getX() + l.x, bottom);
-                const auto path = tongue (base, tall, width, 12.0f * std::sin (a + 1.1f), 7.0f * std::cos (a * 1.5f));
+                const auto path = tongue (base, tall, width, l.sway * std::sin (a + 1.1f), l.sway * 0.5f * std::cos (a * 1.5f));
                 g.setGradientFill (juce::ColourGradient (inner, base.x, bottom - tall * 0.15f, outer, base.x, bottom - tall, false));
                 g.fillPath (path);
                 if (edge)
