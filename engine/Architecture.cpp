@@ -1,6 +1,7 @@
 #include "engine/Architecture.h"
 
 #include "engine/FilterSections.h"
+#include "engine/Timing.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +72,7 @@ abc::warmtape::Coefficients Architecture<Q, P>::designWetShelf (double rate, boo
 template <int Q, typename P>
 void Architecture<Q, P>::prepare (double newSampleRate, int channels, frozen::Settings settings)
 {
-    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
+    sampleRate = quality::timing::usableRate (newSampleRate);
     channelCount = channels >= 2 ? 2 : 1;
     const auto s = sanitise (settings);
 
@@ -84,9 +85,9 @@ void Architecture<Q, P>::prepare (double newSampleRate, int channels, frozen::Se
 
     dryReference.prepare (sampleRate, channelCount, 7);
 
-    mixRamp.length = (int) std::floor (0.05 * sampleRate);
-    outputRamp.length = (int) std::floor (0.02 * sampleRate);
-    bypassRamp.length = (int) std::floor (0.01 * sampleRate);
+    mixRamp.length = quality::timing::samplesIn (0.05, sampleRate);
+    outputRamp.length = quality::timing::samplesIn (0.02, sampleRate);
+    bypassRamp.length = quality::timing::samplesIn (0.01, sampleRate);
     mixRamp.snap (s.mix);
     outputRamp.snap (s.output);
     bypassRamp.snap (s.bypass);
@@ -302,23 +303,13 @@ void Architecture<Q, P>::processBuffer (juce::AudioBuffer<T>& buffer) noexcept
 
                 const double o = bypass == 1.0 ? dry : (bypass == 0.0 ? m : keep * m + bypass * dry);
 
-                if (fault)
-                {
-                    outputs[c][i] = T (0);
-                    continue;
-                }
-
-                outputs[c][i] = static_cast<T> (o);
-
+                // Tested before the conversion: a double beyond the float range has no float value.
                 bool bad = ! frozen::sections::allFinite (o);
                 if constexpr (std::is_same_v<T, float>)
                     bad = bad || std::abs (o) > largestFloat;
 
-                if (bad)
-                {
-                    fault = true;
-                    outputs[c][i] = T (0);
-                }
+                fault = fault || bad;
+                outputs[c][i] = fault ? T (0) : static_cast<T> (o);
             }
         }
 

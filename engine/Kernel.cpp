@@ -3,6 +3,7 @@
 #include "engine/FilterSections.h"
 #include "engine/KernelShapes.h"
 #include "engine/ResamplerFactory.h"
+#include "engine/Timing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,17 +57,6 @@ inline double runTilt (double x, const frozen::tilt::TiltCoefficients& t, double
     return 0.0;
 }
 
-// A sample count derived from the rate. Any positive finite rate is accepted, so an absurd one
-// must not overflow the int.
-int wholeSamples (double count) noexcept
-{
-    return (int) std::min (count, 1.0e9);
-}
-
-double sanitisedRate (double sampleRate) noexcept
-{
-    return (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
-}
 } // namespace
 
 template <int F, bool S1, bool S2, typename P>
@@ -78,7 +68,7 @@ Kernel<F, S1, S2, P>::~Kernel() = default;
 template <int F, bool S1, bool S2, typename P>
 void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, frozen::modelc::Settings settings)
 {
-    sampleRate = sanitisedRate (newSampleRate);
+    sampleRate = timing::usableRate (newSampleRate);
     settings = frozen::modelc::sanitised (settings);
     channelCount = channelsWanted >= 2 ? 2 : 1;
 
@@ -107,7 +97,7 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
 
     warmTape = abc::warmtape::design (F * sampleRate);
 
-    const int decimation = std::max (1, wholeSamples (std::round (sampleRate / 24000.0)));
+    const int decimation = std::max (1, timing::wholeSamples (std::round (sampleRate / 24000.0)));
 
     for (auto& ch : channels)
     {
@@ -120,8 +110,8 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
         ch.detectorCountdown = 0;
     }
 
-    driveRamp.length = wholeSamples (std::floor (0.02 * sampleRate));
-    tiltRamp.length = wholeSamples (std::floor (0.025 * sampleRate));
+    driveRamp.length = timing::samplesIn (0.02, sampleRate);
+    tiltRamp.length = timing::samplesIn (0.025, sampleRate);
     driveRamp.snap (settings.drive);
     tiltRamp.snap (settings.tilt);
     framedDrive = settings.drive;
@@ -133,7 +123,7 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
     currentTilt = targetTilt = tiltDesigner.design (settings.tilt);
     designedTilt = settings.tilt;
 
-    controlInterval = std::max (1, wholeSamples (std::floor (0.001 * sampleRate)));
+    controlInterval = std::max (1, timing::samplesIn (0.001, sampleRate));
     controlCountdown = 0;
 
     resetState (1.0);

@@ -89,6 +89,8 @@ TYPED_TEST (ArchitectureTest, PrepareSanitisesRateAndChannelsAndSetsRampLengths)
         { -48000.0, -2, 44100.0, 1, 2205, 882, 441 },
         { nan, 3, 44100.0, 2, 2205, 882, 441 },
         { 96000.0, 8, 96000.0, 2, 4800, 1920, 960 },
+        // Absurd but usable: 50 ms would not fit an int, so ramp lengths stop at 10^9 samples.
+        { 5.0e10, 2, 5.0e10, 2, 1000000000, 1000000000, 500000000 },
     };
 
     for (const auto& row : rows)
