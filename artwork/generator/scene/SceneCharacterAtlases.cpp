@@ -285,8 +285,9 @@ namespace
         p.shakeX = (k % 2 == 0 ? -3.0f : 3.0f);
         p.lean = 0.04f * wave (t);
         p.reachLeft = p.reachRight = true;
-        p.handLeft = { -11.0f, -88.0f + 2.0f * wave (t * 2.0f) };
-        p.handRight = { 11.0f, -88.0f - 2.0f * wave (t * 2.0f) };
+        // Hands pressed to its cheeks.
+        p.handLeft = { -30.0f, -104.0f + 2.0f * wave (t * 2.0f) };
+        p.handRight = { 30.0f, -104.0f - 2.0f * wave (t * 2.0f) };
         p.footLeftX = -18.0f;
         p.footRightX = 18.0f;
         p.footLeftLift = (k % 3 == 1) ? 3.0f : 0.0f;
