@@ -1,4 +1,5 @@
 #include "artwork/generator/EditorArt.h"
+#include "artwork/generator/Layout.h"
 
 namespace artgen
 {
@@ -16,8 +17,8 @@ juce::Image drawEditorImage (const juce::String& fileName, int width, int height
     else if (fileName == "header_byline.png")                image = drawHeaderByline();
     else if (fileName == "details_panel.png")                image = drawDetailsPanel();
     else if (fileName == "details_texture.png")              image = drawDetailsTexture();
-    else if (fileName == "button_bypass.png")                image = drawButtonPlate (width, height, "BYPASS");
-    else if (fileName == "button_details.png")               image = drawButtonPlate (width, height, "DETAILS");
+    else if (fileName == "button_bypass.png")                image = drawButtonPlate (layout::seriousBypass.toNearestInt(), "BYPASS");
+    else if (fileName == "button_details.png")               image = drawButtonPlate (layout::seriousDetails.toNearestInt(), "DETAILS");
     else if (fileName == "readout_bezel.png")                image = drawReadoutBezel();
 
     if (image.isValid() && (image.getWidth() != width || image.getHeight() != height

@@ -19,7 +19,7 @@ juce::Image drawSeriousBackdrop();          // serious_background.png
 juce::Image drawHeaderByline();             // header_byline.png
 juce::Image drawDetailsPanel();             // details_panel.png
 juce::Image drawDetailsTexture();           // details_texture.png
-juce::Image drawButtonPlate (int width, int height, const juce::String& label); // button_*.png
+juce::Image drawButtonPlate (juce::Rectangle<int> place, const juce::String& label); // button_*.png
 juce::Image drawReadoutBezel();             // readout_bezel.png
 
 } // namespace artgen

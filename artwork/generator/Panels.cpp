@@ -72,6 +72,21 @@ namespace
         g.drawRoundedRectangle (r.expanded (1.0f), 6.0f, 1.5f);
     }
 
+    // The Serious Bypass and DETAILS buttons are part of the panel: the live controls draw
+    // only their hover and lit marks over it. The face and outline are those of the panel's
+    // other buttons, drawn by the editor.
+    void paintDarkButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label)
+    {
+        auto face = r.reduced (1.5f);
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillRoundedRectangle (face.translated (0.0f, 2.0f), 3.0f);
+        g.setColour (juce::Colour (0xff343a3d));
+        g.fillRoundedRectangle (face, 3.0f);
+        g.setColour (juce::Colour (0xff73797a));
+        g.drawRoundedRectangle (face, 3.0f, 1.5f);
+        drawLettering (g, label, r, 20.0f, 3.0f, pal::seriousInk, juce::Justification::centred, 0.0f, 0.2f);
+    }
+
     juce::Image paintSeriousPanel()
     {
         auto image = makeCanvas (1448, 1086, true);
@@ -118,6 +133,9 @@ namespace
         drawLettering (g, "CALDERINE", { 98.0f, 82.0f, 600.0f, 46.0f }, 40.0f, 5.0f, pal::seriousInk,
                        juce::Justification::centredLeft, 0.0f, 0.28f);
 
+        paintDarkButton (g, layout::seriousBypass, "BYPASS");
+        paintDarkButton (g, layout::seriousDetails, "DETAILS");
+
         // Screws in the corners.
         for (auto c : { juce::Point<float> (24.0f, 24.0f), juce::Point<float> (1424.0f, 24.0f),
                         juce::Point<float> (24.0f, 1062.0f), juce::Point<float> (1424.0f, 1062.0f) })
@@ -139,20 +157,6 @@ namespace
         juce::Graphics g (image);
         g.setOrigin (-area.getPosition());
         paintSeriousSurface (g, area.toFloat());
-        return image;
-    }
-
-    juce::Image darkButton (int width, int height, const juce::String& label)
-    {
-        auto image = makeCanvas (width, height, true);
-        juce::Graphics g (image);
-        auto r = image.getBounds().toFloat();
-        g.fillAll (juce::Colour (0xff242a2d));
-        g.setColour (juce::Colour (0xff343a3d));
-        g.fillRoundedRectangle (r.reduced (3.0f), 6.0f);
-        g.setColour (juce::Colour (0xff73797a));
-        g.drawRoundedRectangle (r.reduced (3.0f), 6.0f, 1.5f);
-        drawLettering (g, label, r, 22.0f, 3.4f, pal::seriousInk, juce::Justification::centred, 0.0f, 0.24f);
         return image;
     }
 }
@@ -208,9 +212,14 @@ juce::Image drawDetailsTexture()
     return image.convertedToFormat (juce::Image::RGB);
 }
 
-juce::Image drawButtonPlate (int width, int height, const juce::String& label)
+juce::Image drawButtonPlate (juce::Rectangle<int> place, const juce::String& label)
 {
-    return darkButton (width, height, label).convertedToFormat (juce::Image::RGB);
+    // The button as the panel shows it at its place.
+    auto image = seriousSurfaceCut (place);
+    paperGrain (image, image.getBounds(), seedFor ("serious grain"), seriousGrain, place.getPosition());
+    juce::Graphics g (image);
+    paintDarkButton (g, image.getBounds().toFloat(), label);
+    return image.convertedToFormat (juce::Image::RGB);
 }
 
 juce::Image drawReadoutBezel()

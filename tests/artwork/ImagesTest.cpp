@@ -203,6 +203,35 @@ TEST (ArtworkImages, SeriousKnobWellsAreCentredOnTheFaceCentres)
     }
 }
 
+TEST (ArtworkImages, SeriousBypassAndDetailsButtonsAreLetteredOnThePanel)
+{
+    // In Serious the live Bypass toggle and DETAILS button draw only hover and lit marks, so
+    // the panel itself must show the two buttons with their names, inside their rectangles.
+    auto serious = decode ("serious_background.png");
+    const juce::Rectangle<int> buttons[] = { { 1033, 85, 182, 71 }, { 1224, 85, 159, 71 } };
+
+    for (auto r : buttons)
+    {
+        SCOPED_TRACE (r.toString());
+        juce::Rectangle<int> lettering;
+        int light = 0;
+
+        for (int y = r.getY() - 6; y < r.getBottom() + 6; ++y)
+            for (int x = r.getX() - 6; x < r.getRight() + 6; ++x)
+                if (brightness (serious, x, y) > 0.8f)
+                {
+                    ++light;
+                    lettering = lettering.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                    : lettering.getUnion ({ x, y, 1, 1 });
+                }
+
+        EXPECT_GT (light, 300);
+        EXPECT_TRUE (r.reduced (8).contains (lettering)) << lettering.toString();
+        EXPECT_NEAR (lettering.getCentreX(), r.getCentreX(), 4);
+        EXPECT_NEAR (lettering.getCentreY(), r.getCentreY(), 4);
+    }
+}
+
 TEST (ArtworkImages, HeaderBylineSitsOnTheSeriousPanelWithoutASeam)
 {
     // The editor draws the byline at (98, 136) over the Serious backdrop: away from its
