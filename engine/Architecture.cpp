@@ -41,12 +41,6 @@ constexpr double largestFloat = 3.4028234663852886e38;
 } // namespace
 
 template <int Q, typename P>
-Architecture<Q, P>::Architecture() noexcept = default;
-
-template <int Q, typename P>
-Architecture<Q, P>::~Architecture() = default;
-
-template <int Q, typename P>
 abc::warmtape::Coefficients Architecture<Q, P>::designWetShelf (double rate, bool characterFour) noexcept
 {
     // Bilinear transform of (Kz s + w) / (Kp s + w).

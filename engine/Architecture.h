@@ -45,8 +45,7 @@ public:
         double state = 0.0;
     };
 
-    Architecture() noexcept;
-    ~Architecture();
+    Architecture() noexcept = default;
 
     Architecture (const Architecture&) = delete;
     Architecture& operator= (const Architecture&) = delete;

@@ -3,36 +3,13 @@
 #include "engine/FilterSections.h"
 #include "engine/Kernel.h"
 #include "engine/ResamplerFactory.h"
+#include "engine/Timing.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quality
 {
-namespace
-{
-// Forward or inverse tilt cascade and its gain, every step guarded.
-inline double runTilt (double x, const frozen::tilt::TiltCoefficients& t, double (&state)[4], bool& fault) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        x = frozen::sections::firstOrder (x, t.sections[(size_t) i], state[i], fault);
-
-    const double y = x * t.gain;
-
-    if (frozen::sections::allFinite (y))
-        return y;
-
-    fault = true;
-    return 0.0;
-}
-} // namespace
-
-template <int F, bool S>
-DryReference<F, S>::DryReference() noexcept = default;
-
-template <int F, bool S>
-DryReference<F, S>::~DryReference() = default;
-
 template <int F, bool S>
 void DryReference<F, S>::prepare (double sampleRate, int channels, int newLatency)
 {
@@ -44,11 +21,9 @@ void DryReference<F, S>::prepare (double sampleRate, int channels, int newLatenc
     // The resampler delays by o samples and the two-tap average by half a sub-sample; the allpass
     // adds the rest up to the whole-sample latency, exactly as the kernel's allpass does.
     const double o = (double) resampler->getLatencyInSamples();
-    const double v = latency - o - 1.0 / (2.0 * F);
-    const double a = (1.0 - v) / (1.0 + v);
-    allpass = { a, 1.0, a };
+    allpass = Allpass::delaying (timing::fractionalPadding (latency, o, F));
 
-    fadeStep = 0.005 * sampleRate > 1.0 ? 1.0 / (0.005 * sampleRate) : 1.0;
+    fadeStep = timing::faultFadeStep (sampleRate);
 
     resetState (1.0);
 }
@@ -95,7 +70,7 @@ void DryReference<F, S>::process (juce::AudioBuffer<double>& buffer, const Kerne
                 fault = true;
             }
 
-            x[k] = runTilt (value, kernel.frames[k * stride].forwardTilt, ch.tiltState, fault);
+            x[k] = frozen::sections::firstOrderCascade (value, kernel.frames[k * stride].forwardTilt, ch.tiltState, fault);
         }
     }
 
@@ -134,7 +109,7 @@ void DryReference<F, S>::process (juce::AudioBuffer<double>& buffer, const Kerne
         {
             level = std::min (1.0, level + fadeStep);
             double d = frozen::sections::firstOrder (x[k], allpass, ch.allpassState, fault);
-            d = runTilt (d, kernel.frames[k * stride].inverseTilt, ch.inverseTiltState, fault);
+            d = frozen::sections::firstOrderCascade (d, kernel.frames[k * stride].inverseTilt, ch.inverseTiltState, fault);
             x[k] = fault ? 0.0 : level * d;
         }
     }

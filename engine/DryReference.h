@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TiltDesigner.h"
+#include "engine/Timing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -36,16 +37,10 @@ public:
         double previousSubSample = 0.0; // memory of the two-tap average
     };
 
-    // {b0, b1, a1} = {a, 1, a}: (a + z^-1) / (1 + a z^-1).
-    struct Allpass
-    {
-        double b0 = 1.0;
-        double b1 = 0.0;
-        double a1 = 0.0;
-    };
+    // {b0, b1, a1} = {a, 1, a}: (a + z^-1) / (1 + a z^-1), the kernel's allpass.
+    using Allpass = timing::FractionalDelayAllpass;
 
-    DryReference() noexcept;
-    ~DryReference();
+    DryReference() noexcept = default;
 
     DryReference (const DryReference&) = delete;
     DryReference& operator= (const DryReference&) = delete;

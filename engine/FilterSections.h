@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Filter section steps shared by every filter of the engine: first- and second-order sections
 // in transposed direct form II, double precision, a0 = 1.
 //
@@ -41,6 +43,24 @@ inline double firstOrder (double x, const Section& c, double& s, bool& fault) no
     }
 
     s = 0.0;
+    fault = true;
+    return 0.0;
+}
+
+// Four guarded first-order sections in order, then the record's `gain` (the tilt equaliser and
+// its inverse: a record with `sections` and `gain`). A non-finite product with the gain gives 0
+// and raises the flag too.
+template <typename Cascade>
+inline double firstOrderCascade (double x, const Cascade& t, double (&state)[4], bool& fault) noexcept
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        x = firstOrder (x, t.sections[i], state[i], fault);
+
+    const double y = x * t.gain;
+
+    if (allFinite (y))
+        return y;
+
     fault = true;
     return 0.0;
 }

@@ -42,28 +42,8 @@ inline std::uint32_t xorshift (std::uint32_t s) noexcept
     return s;
 }
 
-// Forward or inverse tilt cascade with its four states; every step guarded.
-inline double runTilt (double x, const frozen::tilt::TiltCoefficients& t, double (&state)[4], bool& fault) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        x = frozen::sections::firstOrder (x, t.sections[(size_t) i], state[i], fault);
-
-    const double y = x * t.gain;
-
-    if (frozen::sections::allFinite (y))
-        return y;
-
-    fault = true;
-    return 0.0;
-}
 
 } // namespace
-
-template <int F, bool S1, bool S2, typename P>
-Kernel<F, S1, S2, P>::Kernel() noexcept = default;
-
-template <int F, bool S1, bool S2, typename P>
-Kernel<F, S1, S2, P>::~Kernel() = default;
 
 template <int F, bool S1, bool S2, typename P>
 void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, frozen::modelc::Settings settings)
@@ -86,14 +66,12 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
 
     // The clipper's two-tap average adds half a sub-sample; the allpass tops the rest up to
     // the next whole sample so that the dry path can match it exactly.
-    const double halfSubSample = 1.0 / (2.0 * F);
     const double resamplerLatency = (double) channels[0].resampler->getLatencyInSamples();
-    naturalLatency = (int) std::ceil (resamplerLatency + halfSubSample);
-    fractionalDelay = naturalLatency - resamplerLatency - halfSubSample;
-    const double a = (1.0 - fractionalDelay) / (1.0 + fractionalDelay);
-    allpass = { a, 1.0, a };
+    naturalLatency = (int) std::ceil (resamplerLatency + 1.0 / (2.0 * F));
+    fractionalDelay = timing::fractionalPadding (naturalLatency, resamplerLatency, F);
+    allpass = Allpass::delaying (fractionalDelay);
 
-    fadeStep = 0.005 * sampleRate > 1.0 ? 1.0 / (0.005 * sampleRate) : 1.0;
+    fadeStep = timing::faultFadeStep (sampleRate);
 
     warmTape = abc::warmtape::design (F * sampleRate);
 
@@ -112,16 +90,8 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
 
     driveRamp.length = timing::samplesIn (0.02, sampleRate);
     tiltRamp.length = timing::samplesIn (0.025, sampleRate);
-    driveRamp.snap (settings.drive);
-    tiltRamp.snap (settings.tilt);
-    framedDrive = settings.drive;
-    const auto gains = driveGains (settings.drive, character);
-    preGain = gains.preGain;
-    postGain = gains.postGain;
-
     tiltDesigner.prepare (sampleRate);
-    currentTilt = targetTilt = tiltDesigner.design (settings.tilt);
-    designedTilt = settings.tilt;
+    snapControls (settings);
 
     controlInterval = std::max (1, timing::samplesIn (0.001, sampleRate));
     controlCountdown = 0;
@@ -132,15 +102,7 @@ void Kernel<F, S1, S2, P>::prepare (double newSampleRate, int channelsWanted, fr
 template <int F, bool S1, bool S2, typename P>
 void Kernel<F, S1, S2, P>::restart (frozen::modelc::Settings settings) noexcept
 {
-    settings = frozen::modelc::sanitised (settings);
-    driveRamp.snap (settings.drive);
-    tiltRamp.snap (settings.tilt);
-    framedDrive = settings.drive;
-    const auto gains = driveGains (settings.drive, character);
-    preGain = gains.preGain;
-    postGain = gains.postGain;
-    currentTilt = targetTilt = tiltDesigner.design (settings.tilt);
-    designedTilt = settings.tilt;
+    snapControls (frozen::modelc::sanitised (settings));
 
     for (auto& s : tiltIncrement.sections)
         s = { 0.0, 0.0, 0.0 };
@@ -149,6 +111,19 @@ void Kernel<F, S1, S2, P>::restart (frozen::modelc::Settings settings) noexcept
     controlCountdown = 0;
     frameStride = 1;
     resetState (1.0);
+}
+
+template <int F, bool S1, bool S2, typename P>
+void Kernel<F, S1, S2, P>::snapControls (frozen::modelc::Settings settings) noexcept
+{
+    driveRamp.snap (settings.drive);
+    tiltRamp.snap (settings.tilt);
+    framedDrive = settings.drive;
+    const auto gains = driveGains (settings.drive, character);
+    preGain = gains.preGain;
+    postGain = gains.postGain;
+    currentTilt = targetTilt = tiltDesigner.design (settings.tilt);
+    designedTilt = settings.tilt;
 }
 
 template <int F, bool S1, bool S2, typename P>
@@ -396,7 +371,7 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
                 }
 
                 const Frame& frame = frames[k * stride];
-                const double y = runTilt (x, frame.forwardTilt, ch.tiltState, fault);
+                const double y = frozen::sections::firstOrderCascade (x, frame.forwardTilt, ch.tiltState, fault);
 
                 if (ch.detectorCountdown == 0)
                 {
@@ -477,7 +452,7 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
                     if (withAllpass)
                         d = frozen::sections::firstOrder (d, allpass, ch.allpassState, fault);
 
-                    d = runTilt (d, frames[k * stride].inverseTilt, ch.inverseTiltState, fault) * level;
+                    d = frozen::sections::firstOrderCascade (d, frames[k * stride].inverseTilt, ch.inverseTiltState, fault) * level;
 
                     if (! frozen::sections::allFinite (d))
                         fault = true;

@@ -5,6 +5,7 @@
 #include "engine/KernelSettings.h"
 #include "engine/LinearRamp.h"
 #include "engine/TiltDesigner.h"
+#include "engine/Timing.h"
 #include "engine/WarmTapeDesigners.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -51,12 +52,7 @@ public:
     };
 
     // {b0, b1, a1} = {a, 1, a}: (a + z^-1) / (1 + a z^-1).
-    struct Allpass
-    {
-        double b0 = 1.0;
-        double b1 = 0.0;
-        double a1 = 0.0;
-    };
+    using Allpass = timing::FractionalDelayAllpass;
 
     struct Channel
     {
@@ -91,8 +87,7 @@ public:
     static constexpr std::uint32_t firstNoiseSeed = 2353993635u;  // 0x8C4F17A3
     static constexpr std::uint32_t secondNoiseSeed = 1588015833u; // 0x5EA732D9
 
-    Kernel() noexcept;
-    ~Kernel();
+    Kernel() noexcept = default;
 
     Kernel (const Kernel&) = delete;
     Kernel& operator= (const Kernel&) = delete;
@@ -156,6 +151,9 @@ public:
     int frameStride = 1;
 
 private:
+    // Ramps, drive gains and tilt coefficients straight to the settings (no glide).
+    void snapControls (frozen::modelc::Settings settings) noexcept;
+
     template <bool WithNoise>
     bool runOversampled (Channel& channel, double* subSamples, int count) noexcept;
 

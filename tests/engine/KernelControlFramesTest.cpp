@@ -1,3 +1,4 @@
+#include "engine/FilterSections.h"
 #include "engine/Kernel.h"
 #include "engine/KernelControlFrames.h"
 #include "engine/KernelShapes.h"
@@ -86,35 +87,17 @@ TEST (KernelTiltInverse, UndoesTheForwardCascade)
         EXPECT_EQ (1.0 / forward.gain, inverse.gain);
 
         double fs[4] {}, is[4] {};
+        bool fault = false;
         double worst = 0.0;
 
         for (int n = 0; n < 2000; ++n)
         {
             const double x = std::sin (n * 0.37) + 0.3 * std::sin (n * 2.1);
-            double y = x;
-
-            for (size_t i = 0; i < 4; ++i)
-            {
-                const auto& s = forward.sections[i];
-                const double out = s.b0 * y + fs[i];
-                fs[i] = s.b1 * y - s.a1 * out;
-                y = out;
-            }
-
-            y *= forward.gain;
-
-            for (size_t i = 0; i < 4; ++i)
-            {
-                const auto& s = inverse.sections[i];
-                const double out = s.b0 * y + is[i];
-                is[i] = s.b1 * y - s.a1 * out;
-                y = out;
-            }
-
-            y *= inverse.gain;
-            worst = std::max (worst, std::abs (y - x));
+            const double y = frozen::sections::firstOrderCascade (x, forward, fs, fault);
+            worst = std::max (worst, std::abs (frozen::sections::firstOrderCascade (y, inverse, is, fault) - x));
         }
 
+        EXPECT_FALSE (fault);
         EXPECT_LT (worst, 1e-13) << "tilt " << tilt;
     }
 }

@@ -70,12 +70,6 @@ TiltCoefficients inverseOf (const TiltCoefficients& t)
     return inverse;
 }
 
-double runCascade (double x, const TiltCoefficients& t, double (&state)[4], bool& fault)
-{
-    for (int i = 0; i < 4; ++i)
-        x = frozen::sections::firstOrder (x, t.sections[(size_t) i], state[i], fault);
-    return x * t.gain;
-}
 } // namespace
 
 // Unity at 1 kHz, and the octave response from 62.5 Hz to 16 kHz, for several tilts and rates.
@@ -235,7 +229,8 @@ TEST (TiltDesigner, InverseCancelsTheCascade)
             double worst = 0.0;
             for (double x : input)
             {
-                const double y = runCascade (runCascade (x, forward, forwardState, fault), inverse, inverseState, fault);
+                const double tilted = frozen::sections::firstOrderCascade (x, forward, forwardState, fault);
+                const double y = frozen::sections::firstOrderCascade (tilted, inverse, inverseState, fault);
                 worst = std::fmax (worst, std::abs (y - x));
             }
             EXPECT_FALSE (fault);
@@ -251,7 +246,7 @@ TEST (TiltDesigner, GuardedSectionStepZeroesOnNonFiniteValues)
     double state[4] = {};
     bool fault = false;
 
-    runCascade (0.5, t, state, fault);
+    frozen::sections::firstOrderCascade (0.5, t, state, fault);
     ASSERT_FALSE (fault);
     EXPECT_NE (state[0], 0.0);
 
