@@ -10,8 +10,11 @@
 #include "editor/KorvanePalette.h"
 #include "plugin/KorvaneProcessor.h"
 
+#include <KorvaneArtwork.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <iostream>
 #include <vector>
@@ -136,22 +139,192 @@ void setUpDial (juce::Slider& dial, const juce::String& name)
     dial.setRotaryParameters (1.22f * pi, 2.78f * pi, true);
 }
 
-// A Serious knob as the editor lays it out, at `scale` pixels per design unit: the hit
-// rectangle (98, 393, 254, 252) around the face centre (223, 514).
-void setUpSeriousDial (juce::Slider& dial, float scale)
+// Where the editor puts things, in its 1448 x 1086 design space (editor order of the dials:
+// drive, tilt, output, mix).
+const juce::Rectangle<float> funDials[] = { { 171, 859, 133, 132 }, { 676, 676, 102, 104 }, { 936, 862, 128, 125 }, { 1184, 860, 132, 130 } };
+const juce::Rectangle<float> funReadouts[] = { { 177, 1000, 112, 35 }, { 665, 845, 118, 35 }, { 935, 1000, 118, 35 }, { 1188, 1000, 119, 35 } };
+const juce::Rectangle<float> seriousDials[] = { { 98, 393, 254, 252 }, { 432, 393, 254, 252 }, { 764, 393, 254, 252 }, { 1092, 393, 254, 252 } };
+const juce::Rectangle<float> seriousReadouts[] = { { 145, 692, 166, 66 }, { 476, 692, 167, 66 }, { 807, 692, 166, 66 }, { 1131, 692, 184, 66 } };
+const float seriousFaceCentreXs[] = { 223, 558, 888, 1218 };
+const float seriousPointerStarts[] = { 49, 34, 50, 49 };
+const float seriousPointerEnds[] = { 88, 81, 88, 88 };
+
+juce::Rectangle<int> toPixels (juce::Rectangle<float> design, float s)
 {
-    dial.setSize (juce::roundToInt (254.0f * scale), juce::roundToInt (252.0f * scale));
+    return { juce::roundToInt (design.getX() * s), juce::roundToInt (design.getY() * s),
+             juce::roundToInt (design.getWidth() * s), juce::roundToInt (design.getHeight() * s) };
+}
+
+// The six properties the Serious look reads, as the editor's layout writes them for dial k
+// placed at its pixel position.
+void setSeriousProperties (juce::Slider& dial, size_t k, float scale)
+{
     auto& p = dial.getProperties();
     p.set ("seriousScale", (double) scale);
-    p.set ("seriousColumn", 0);
-    p.set ("seriousCentreX", (double) (223.0f * scale - (float) juce::roundToInt (98.0f * scale)));
-    p.set ("seriousCentreY", (double) (514.0f * scale - (float) juce::roundToInt (393.0f * scale)));
-    p.set ("seriousPointerStart", 49.0);
-    p.set ("seriousPointerEnd", 88.0);
+    p.set ("seriousColumn", (int) k);
+    p.set ("seriousCentreX", (double) (seriousFaceCentreXs[k] * scale - (float) dial.getX()));
+    p.set ("seriousCentreY", (double) (514.0f * scale - (float) dial.getY()));
+    p.set ("seriousPointerStart", (double) seriousPointerStarts[k]);
+    p.set ("seriousPointerEnd", (double) seriousPointerEnds[k]);
 }
+
+// A Serious drive knob on its own, at `scale` pixels per design unit.
+void setUpSeriousDial (juce::Slider& dial, float scale)
+{
+    dial.setBounds (toPixels (seriousDials[0], scale));
+    setSeriousProperties (dial, 0, scale);
+}
+
+juce::Image artwork (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+// The window as the editor composes it, without the animated stage: its backdrop painted the
+// way the editor paints it, and the dials, readouts, Bypass toggle and DETAILS button at their
+// places, so that the controls can be judged against the artwork they sit on.
+class WindowMock : public juce::Component
+{
+public:
+    WindowMock (KorvaneLookAndFeel& lf, bool isSerious, int width) : serious (isSerious)
+    {
+        setLookAndFeel (&lf);
+        setSize (width, width * 3 / 4);
+        const float s = (float) width / 1448.0f;
+
+        background = artwork (KorvaneArtwork::background_png, KorvaneArtwork::background_pngSize).createCopy();
+        {
+            juce::Graphics g (background);
+            g.reduceClipRegion (545, 674, 370, 265);
+            g.drawImageAt (artwork (KorvaneArtwork::backgroundredo_png, KorvaneArtwork::backgroundredo_pngSize), 0, 0);
+        }
+        {
+            juce::Graphics g (background);
+            g.drawImageAt (artwork (KorvaneArtwork::bottom_fire_background_patch_png, KorvaneArtwork::bottom_fire_background_patch_pngSize), 16, 640);
+        }
+        bypassPlate = background.getClippedImage (plateDesign);
+        bypassCleanPlate = artwork (KorvaneArtwork::bypassclean_png, KorvaneArtwork::bypassclean_pngSize).getClippedImage (plateDesign);
+        seriousBackground = artwork (KorvaneArtwork::serious_background_png, KorvaneArtwork::serious_background_pngSize);
+        headerByline = artwork (KorvaneArtwork::header_byline_png, KorvaneArtwork::header_byline_pngSize);
+
+        // Wide values, so that the longest readout texts show.
+        const char* names[] = { "Saturation", "Tilt", "Output", "Mix" };
+        const double ranges[][3] = { { -12, 20, 20 }, { -4.5, 4.5, 1.25 }, { -96, 12, -96 }, { 0, 100, 100 } };
+        const char* texts[] = { "10.0", "+1.25", "-96.0", "100.0%" };
+        const auto readoutFamily = korvanefonts::chooseFamily ({ "Arial" }, juce::Font::findAllTypefaceNames(),
+                                                               korvanefonts::defaultSansSerifFamily());
+        for (size_t k = 0; k < 4; ++k)
+        {
+            setUpDial (dials[k], names[k]);
+            dials[k].setRange (ranges[k][0], ranges[k][1]);
+            dials[k].setValue (ranges[k][2]);
+            dials[k].setBounds (toPixels (serious ? seriousDials[k] : funDials[k], s));
+            setSeriousProperties (dials[k], k, s);
+            addAndMakeVisible (dials[k]);
+
+            readouts[k].setText (texts[k], juce::dontSendNotification);
+            readouts[k].setJustificationType (juce::Justification::centred);
+            readouts[k].setBorderSize ({});
+            readouts[k].setColour (juce::Label::textColourId, serious ? seriousInk : ink);
+            readouts[k].setFont (serious ? korvanefonts::liveFont (40.0f * s, false)
+                                         : juce::Font (readoutFamily, juce::jmax (27.0f * s, 11.0f), juce::Font::bold));
+            readouts[k].setBounds (toPixels (serious ? seriousReadouts[k] : funReadouts[k], s));
+            addAndMakeVisible (readouts[k]);
+        }
+
+        detailsButton.setName ("Details");
+        detailsButton.setBounds (toPixels (serious ? juce::Rectangle<float> (1224, 85, 159, 71) : juce::Rectangle<float> (1280, 50, 100, 35), s));
+        addAndMakeVisible (detailsButton);
+        bypassButton.setName ("Bypass");
+        bypassButton.setBounds (toPixels (serious ? juce::Rectangle<float> (1033, 85, 182, 71) : juce::Rectangle<float> (1007, 39, 235, 57), s));
+        addAndMakeVisible (bypassButton);
+    }
+
+    ~WindowMock() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (paper);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        const auto bounds = getLocalBounds().toFloat();
+        const float s = (float) getWidth() / 1448.0f;
+        const auto stretch = [&g] (const juce::Image& image, juce::Rectangle<float> r)
+        { g.drawImage (image, r, juce::RectanglePlacement::stretchToFit, false); };
+
+        if (! serious)
+        {
+            stretch (background, bounds);
+            stretch (bypassCleanPlate, { 1048 * s, 37 * s, 243 * s, 64 * s });
+            stretch (bypassPlate, { 1003 * s, 37 * s, 243 * s, 64 * s });
+            return;
+        }
+
+        stretch (seriousBackground, bounds);
+        stretch (headerByline, { 98 * s, 136 * s, 294 * s, 37 * s });
+        g.setColour (seriousAmber);
+        g.fillRect (juce::Rectangle<float> (74 * s, 78 * s, 5 * s, 90 * s));
+        g.setColour (seriousInk);
+        g.setFont (korvanefonts::liveFont (23.0f * s, false));
+        const float centres[] = { 119, 339, 449, 669, 782, 997, 1107, 1334 };
+        const char* labels[] = { "0", "10", "\xe2\x88\x92" "4.5", "+4.5", "\xe2\x88\x92" "96", "+12", "0", "100" };
+        for (size_t i = 0; i < 8; ++i)
+            g.drawText (juce::String (juce::CharPointer_UTF8 (labels[i])),
+                        juce::Rectangle<float> (centres[i] * s - 50 * s, 653 * s - 16 * s, 100 * s, 32 * s),
+                        juce::Justification::centred, true);
+    }
+
+private:
+    const juce::Rectangle<int> plateDesign { 1048, 37, 243, 64 };
+    bool serious;
+    juce::Image background, bypassPlate, bypassCleanPlate, seriousBackground, headerByline;
+    std::array<juce::Slider, 4> dials;
+    std::array<juce::Label, 4> readouts;
+    juce::ToggleButton bypassButton { "Bypass" };
+    juce::TextButton detailsButton { "DETAILS" };
+};
 
 const juce::Colour seriousGround { 0xff1b2124u };
 const juce::Colour funGround { 0xffb98a55u };
+
+// The Fun dial body is printed on the backdrop artwork; a plain disc stands in for it.
+void paintFunDialFace (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff3a2a1cu));
+    g.fillEllipse (8.0f, 8.0f, 117.0f, 116.0f);
+}
+
+struct ButtonState
+{
+    const char* caption;
+    juce::Button::ButtonState state;
+    bool on;
+    bool enabled = true;
+};
+
+// One picture of `button` per state, each captioned with `what` and the state.
+void addStates (Sheet& sheet, juce::Button& button, juce::LookAndFeel& lf, juce::Colour ground, const juce::String& what,
+                std::initializer_list<ButtonState> states, std::function<void (juce::Graphics&)> decorate = {})
+{
+    for (const auto& s : states)
+    {
+        button.setToggleState (s.on, juce::dontSendNotification);
+        button.setEnabled (s.enabled);
+        button.getProperties().set ("galleryState", (int) s.state);
+        sheet.add (snapshot (button, lf, ground, decorate), what + ", " + s.caption);
+    }
+}
+
+// In Serious the Bypass and DETAILS buttons are painted on the panel; the two spare button
+// images are cut from that paint, so they stand in for it under the live controls.
+std::function<void (juce::Graphics&)> seriousButtonArt (const char* data, int size, juce::Rectangle<int> area)
+{
+    const auto image = juce::ImageCache::getFromMemory (data, size);
+    return [image, area] (juce::Graphics& g)
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit);
+    };
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -162,6 +335,16 @@ int main (int argc, char** argv)
     KorvaneLookAndFeel fun, serious;
     serious.setSerious (true);
     Sheet sheet;
+
+    {
+        sheet.section ("The window at its default size, controls over the artwork");
+        for (auto* lf : { &fun, &serious })
+        {
+            WindowMock window (*lf, lf == &serious, 900);
+            sheet.add (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f),
+                       lf == &serious ? "Serious, 900 x 675" : "Fun, 900 x 675 (without the stage's characters)");
+        }
+    }
 
     {
         sheet.section ("Details pane");
@@ -190,13 +373,7 @@ int main (int argc, char** argv)
             dial.setRange (0.0, 1.0);
             dial.setValue (value);
             dial.setSize (133, 132);
-            // The Fun dial body is printed on the backdrop artwork; a plain disc stands in here.
-            sheet.add (snapshot (dial, fun, funGround, [] (juce::Graphics& g)
-                                 {
-                                     g.setColour (juce::Colour (0xff3a2a1cu));
-                                     g.fillEllipse (8.0f, 8.0f, 117.0f, 116.0f);
-                                 }),
-                       "Fun " + juce::String (value, 2));
+            sheet.add (snapshot (dial, fun, funGround, paintFunDialFace), "Fun " + juce::String (value, 2));
         }
         {
             juce::Slider drive;
@@ -204,12 +381,7 @@ int main (int argc, char** argv)
             drive.setRange (-12.0, 20.0);
             drive.setValue (-7.2);
             drive.setSize (133, 132);
-            sheet.add (snapshot (drive, fun, funGround, [] (juce::Graphics& g)
-                                 {
-                                     g.setColour (juce::Colour (0xff3a2a1cu));
-                                     g.fillEllipse (8.0f, 8.0f, 117.0f, 116.0f);
-                                 }),
-                       "Fun Saturation, -7.2 dB (2.0)");
+            sheet.add (snapshot (drive, fun, funGround, paintFunDialFace), "Fun Saturation, -7.2 dB (2.0)");
         }
         sheet.newRow();
         for (const float scale : { 1.0f, 0.62154698f })
@@ -240,60 +412,46 @@ int main (int argc, char** argv)
             const auto ground = appearance == 1 ? seriousGround : funGround;
             const juce::String look = appearance == 1 ? "Serious " : "Fun ";
 
-            struct ButtonState
-            {
-                const char* caption;
-                juce::Button::ButtonState state;
-                bool on;
-            };
-            for (const auto& s : { ButtonState { "idle", juce::Button::buttonNormal, false },
-                                   ButtonState { "hovered", juce::Button::buttonOver, false },
-                                   ButtonState { "pressed", juce::Button::buttonDown, false },
-                                   ButtonState { "on", juce::Button::buttonNormal, true } })
-            {
-                juce::TextButton button ("Close");
-                button.setSize (190, 40);
-                button.setToggleState (s.on, juce::dontSendNotification);
-                button.getProperties().set ("galleryState", (int) s.state);
-                sheet.add (snapshot (button, lf, ground), look + "button, " + s.caption);
-            }
-            for (const auto& s : { ButtonState { "idle", juce::Button::buttonNormal, false },
-                                   ButtonState { "hovered", juce::Button::buttonOver, false },
-                                   ButtonState { "pane open", juce::Button::buttonNormal, true } })
-            {
-                juce::TextButton details ("DETAILS");
-                details.setName ("Details");
-                details.setSize (appearance == 1 ? 99 : 62, appearance == 1 ? 44 : 22);
-                details.setToggleState (s.on, juce::dontSendNotification);
-                details.getProperties().set ("galleryState", (int) s.state);
-                sheet.add (snapshot (details, lf, ground), look + "DETAILS, " + s.caption);
-            }
+            juce::TextButton button ("Close");
+            button.setSize (190, 40);
+            addStates (sheet, button, lf, ground, look + "button",
+                       { { "idle", juce::Button::buttonNormal, false },
+                         { "hovered", juce::Button::buttonOver, false },
+                         { "pressed", juce::Button::buttonDown, false },
+                         { "on", juce::Button::buttonNormal, true } });
+
+            juce::TextButton details ("DETAILS");
+            details.setName ("Details");
+            details.setSize (appearance == 1 ? 99 : 62, appearance == 1 ? 44 : 22);
+            addStates (sheet, details, lf, ground, look + "DETAILS",
+                       { { "idle", juce::Button::buttonNormal, false },
+                         { "hovered", juce::Button::buttonOver, false },
+                         { "pane open", juce::Button::buttonNormal, true } },
+                       appearance == 1 ? seriousButtonArt (KorvaneArtwork::button_details_png, KorvaneArtwork::button_details_pngSize,
+                                                           details.getLocalBounds())
+                                       : nullptr);
             sheet.newRow();
-            for (const auto& s : { ButtonState { "off", juce::Button::buttonNormal, false },
-                                   ButtonState { "off, hovered", juce::Button::buttonOver, false },
-                                   ButtonState { "on", juce::Button::buttonNormal, true },
-                                   ButtonState { "on, hovered", juce::Button::buttonOver, true } })
-            {
-                juce::ToggleButton bypass ("Bypass");
-                bypass.setName ("Bypass");
-                bypass.setSize (appearance == 1 ? 182 : 235, appearance == 1 ? 71 : 57);
-                bypass.setToggleState (s.on, juce::dontSendNotification);
-                bypass.getProperties().set ("galleryState", (int) s.state);
-                sheet.add (snapshot (bypass, lf, ground), look + "Bypass, " + s.caption);
-            }
+
+            juce::ToggleButton bypass ("Bypass");
+            bypass.setName ("Bypass");
+            bypass.setSize (appearance == 1 ? 182 : 235, appearance == 1 ? 71 : 57);
+            addStates (sheet, bypass, lf, ground, look + "Bypass",
+                       { { "off", juce::Button::buttonNormal, false },
+                         { "off, hovered", juce::Button::buttonOver, false },
+                         { "on", juce::Button::buttonNormal, true },
+                         { "on, hovered", juce::Button::buttonOver, true } },
+                       appearance == 1 ? seriousButtonArt (KorvaneArtwork::button_bypass_png, KorvaneArtwork::button_bypass_pngSize,
+                                                           bypass.getLocalBounds())
+                                       : nullptr);
             sheet.newRow();
-            for (const auto& s : { ButtonState { "off", juce::Button::buttonNormal, false },
-                                   ButtonState { "off, hovered", juce::Button::buttonOver, false },
-                                   ButtonState { "on", juce::Button::buttonNormal, true },
-                                   ButtonState { "on, disabled", juce::Button::buttonNormal, true } })
-            {
-                juce::ToggleButton toggle ("Make default");
-                toggle.setSize (260, 32);
-                toggle.setToggleState (s.on, juce::dontSendNotification);
-                toggle.getProperties().set ("galleryState", (int) s.state);
-                toggle.setEnabled (juce::String (s.caption).contains ("disabled") == false);
-                sheet.add (snapshot (toggle, lf, ground), look + "toggle, " + s.caption);
-            }
+
+            juce::ToggleButton toggle ("Make default");
+            toggle.setSize (260, 32);
+            addStates (sheet, toggle, lf, ground, look + "toggle",
+                       { { "off", juce::Button::buttonNormal, false },
+                         { "off, hovered", juce::Button::buttonOver, false },
+                         { "on", juce::Button::buttonNormal, true },
+                         { "on, disabled", juce::Button::buttonNormal, true, false } });
             {
                 juce::ComboBox box;
                 box.addItem (juce::String (juce::CharPointer_UTF8 ("Great (recommended) \xe2\x80\x94 16\xc3\x97 ADAA")), 1);
