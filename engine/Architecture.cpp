@@ -82,11 +82,7 @@ void Architecture<Q, P>::prepare (double newSampleRate, int channels, frozen::Se
     mixRamp.length = quality::timing::samplesIn (0.05, sampleRate);
     outputRamp.length = quality::timing::samplesIn (0.02, sampleRate);
     bypassRamp.length = quality::timing::samplesIn (0.01, sampleRate);
-    mixRamp.snap (s.mix);
-    outputRamp.snap (s.output);
-    bypassRamp.snap (s.bypass);
-    outputDb = s.output;
-    outputGain = gainFromDecibels (s.output);
+    snapOutputStage (s.mix, s.output, s.bypass);
 
     outputFilters.prepare (sampleRate, s.mix);
 
@@ -105,11 +101,7 @@ void Architecture<Q, P>::restart (frozen::Settings settings) noexcept
     const auto s = sanitise (settings);
     kernel.restart ({ s.drive, s.tilt });
     dryReference.resetState (1.0);
-    mixRamp.snap (s.mix);
-    outputRamp.snap (s.output);
-    bypassRamp.snap (s.bypass);
-    outputDb = s.output;
-    outputGain = gainFromDecibels (s.output);
+    snapOutputStage (s.mix, s.output, s.bypass);
     outputFilters.restart (s.mix);
     clearOutputStageState();
 }
@@ -155,6 +147,16 @@ double Architecture<Q, P>::resamplerLatency() const noexcept
         return 0.0;
 
     return (double) kernel.channels[0].resampler->getLatencyInSamples();
+}
+
+template <int Q, typename P>
+void Architecture<Q, P>::snapOutputStage (double mix, double output, double bypass) noexcept
+{
+    mixRamp.snap (mix);
+    outputRamp.snap (output);
+    bypassRamp.snap (bypass);
+    outputDb = output;
+    outputGain = gainFromDecibels (output);
 }
 
 template <int Q, typename P>

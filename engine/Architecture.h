@@ -107,6 +107,8 @@ public:
     static abc::warmtape::Coefficients designWetShelf (double sampleRate, bool characterFour) noexcept;
 
 private:
+    // The mix, output and bypass ramps and the output gain straight to sanitised values.
+    void snapOutputStage (double mix, double output, double bypass) noexcept;
     void clearOutputStageState() noexcept;
     void recoverFromFault() noexcept;
 };
