@@ -135,6 +135,20 @@ juce::Image snapshot (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
+
+// Names and sizes a control and lends it the look-and-feel until the end of the scope.
+struct Drawn
+{
+    Drawn (juce::Component& c, juce::LookAndFeel& lf, const juce::String& name, int width, int height) : control (c)
+    {
+        c.setName (name);
+        c.setLookAndFeel (&lf);
+        c.setSize (width, height);
+    }
+    ~Drawn() { control.setLookAndFeel (nullptr); }
+
+    juce::Component& control;
+};
 } // namespace
 
 TEST (KorvaneLookAndFeel, ButtonsAndTogglesShowTheirStates)
@@ -143,9 +157,7 @@ TEST (KorvaneLookAndFeel, ButtonsAndTogglesShowTheirStates)
 
     // The Serious "Details" button is lettered on the artwork: idle it draws nothing at all.
     juce::TextButton details ("DETAILS");
-    details.setName ("Details");
-    details.setLookAndFeel (&lf);
-    details.setSize (99, 44);
+    const Drawn drawnDetails (details, lf, "Details", 99, 44);
     lf.setSerious (true);
     EXPECT_TRUE (pixelprobe::isBlank (snapshot (details)));
     lf.setSerious (false);
@@ -159,13 +171,10 @@ TEST (KorvaneLookAndFeel, ButtonsAndTogglesShowTheirStates)
         EXPECT_GT (pixelprobe::countNear (on, { 10, 6, 79, 6 }, darkPaper, 2), 200);
         EXPECT_FALSE (pixelprobe::inkBounds (on, darkPaper).isEmpty());
     }
-    details.setLookAndFeel (nullptr);
 
     // The Serious Bypass toggle draws nothing while off; lit it shows the amber frame.
     juce::ToggleButton bypass ("Bypass");
-    bypass.setName ("Bypass");
-    bypass.setLookAndFeel (&lf);
-    bypass.setSize (113, 44);
+    const Drawn drawnBypass (bypass, lf, "Bypass", 113, 44);
     lf.setSerious (true);
     EXPECT_TRUE (pixelprobe::isBlank (snapshot (bypass)));
     bypass.setToggleState (true, juce::dontSendNotification);
@@ -177,7 +186,6 @@ TEST (KorvaneLookAndFeel, ButtonsAndTogglesShowTheirStates)
     const auto lampOff = pixelprobe::inkBounds (snapshot (bypass), juce::Colours::transparentBlack);
     EXPECT_NEAR (lampOff.getX(), 0.665 * 113 + 1, 1.5);
     EXPECT_NEAR (lampOn.getRight(), 0.97 * 113 + 0.5, 1.5);
-    bypass.setLookAndFeel (nullptr);
 }
 
 TEST (KorvaneLookAndFeel, DetailsToggleBoxSideFollowsItsHeight)
@@ -193,14 +201,12 @@ TEST (KorvaneLookAndFeel, DetailsToggleBoxSideFollowsItsHeight)
         SCOPED_TRACE (c.height);
         KorvaneLookAndFeel lf;
         juce::ToggleButton toggle; // no label: only the box is drawn
-        toggle.setLookAndFeel (&lf);
-        toggle.setSize (200, c.height);
+        const Drawn drawn (toggle, lf, {}, 200, c.height);
         const auto box = pixelprobe::inkBounds (snapshot (toggle), juce::Colours::transparentBlack, 20);
         // The box is stroked on its edge, so the ink reaches half a line beyond the side, and
         // partly covered pixels at both ends count.
         EXPECT_NEAR (box.getWidth(), c.side + c.line + 1.0f, 1.0f);
         EXPECT_NEAR (box.getHeight(), c.side + c.line + 1.0f, 1.0f);
         EXPECT_NEAR (box.getX(), 4, 1);
-        toggle.setLookAndFeel (nullptr);
     }
 }
