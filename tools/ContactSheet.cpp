@@ -51,7 +51,8 @@ int main (int argc, char** argv)
 
         if (image.isValid())
         {
-            auto placed = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+            // Small images keep their own pixels; only large ones are scaled down.
+            auto placed = juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize)
                               .appliedTo (image.getBounds().toFloat(), thumbArea.toFloat()).toNearestInt();
 
             if (image.hasAlphaChannel())
@@ -61,7 +62,7 @@ int main (int argc, char** argv)
             g.setColour (juce::Colours::black);
             g.drawRect (placed.expanded (1), 1);
             description = juce::String (image.getWidth()) + " x " + juce::String (image.getHeight())
-                        + (image.hasAlphaChannel() ? " RGBA, " : " RGB, ") + juce::String (size / 1024) + " KB";
+                        + (image.hasAlphaChannel() ? " RGBA, " : " RGB, ") + juce::File::descriptionOfSizeInBytes (size);
         }
         else
         {
