@@ -271,6 +271,18 @@ TEST (SceneArtwork, CalmFiguresLieInsideTheirOutlinesAndRestOnTheirContactPoints
         const auto centre = s.outline.getBounds().getCentre();
         EXPECT_EQ (mostOpaqueNear (d, centre.x, centre.y, 4), 255);
 
+        // The whole figure fits its rectangle: no hand or head is cut off at its top or sides.
+        // (Rectangles overlap, so only this figure's own pixels count.)
+        const auto& r = s.sourceBounds;
+        const auto ownOpaque = [&d, &s] (int x, int y)
+        { return s.outline.contains ((float) x + 0.5f, (float) y + 0.5f) && alphaAt (d, x, y) > 0 ? 1 : 0; };
+        int onEdge = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            onEdge += ownOpaque (r.getX(), y) + ownOpaque (r.getRight() - 1, y);
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            onEdge += ownOpaque (x, r.getY());
+        EXPECT_EQ (onEdge, 0);
+
         // The feet reach down to their contact points (a lone point or pair off the feet,
         // such as a hand's, may stand apart).
         int resting = 0;

@@ -27,9 +27,9 @@ namespace
     {
         switch (index)
         {
-            case 0: { auto p = bassDrumPose(); p.face.smile = 0.8f; p.armLeft = 0.5f; p.armRight = 0.6f; return { 1.3f, p, drawBassDrum }; }
+            case 0: { auto p = bassDrumPose(); p.face.smile = 0.8f; p.armLeft = 0.5f; p.armRight = 0.2f; p.bendRight = -0.1f; return { 1.3f, p, drawBassDrum }; }
             case 1: { auto p = bassGuitarPose(); p.face.smile = 0.8f; return { 1.07f, p, drawBassGuitar }; }
-            case 2: { auto p = tambourinePose(); p.face.smile = 0.9f; p.face.teeth = true; p.armRight = 1.9f; p.bendRight = 0.4f; return { 1.3f, p, drawTambourine }; }
+            case 2: { auto p = tambourinePose(); p.face.smile = 0.9f; p.face.teeth = true; p.armLeft = 0.2f; p.bendLeft = -0.1f; p.armRight = 2.5f; p.bendRight = 0.4f; return { 1.3f, p, drawTambourine }; }
             default: { auto p = cymbalPose(); p.face.smile = 0.75f; return { 1.05f, p, drawCymbal }; }
         }
     }
