@@ -467,7 +467,7 @@ namespace
         auto plate = tilt == TiltPlace::plain ? layout::plainTiltPlate : layout::funReadouts[1];
         paintDialFace (g, face, rng);
         paintReadoutPlate (g, plate, rng);
-        drawLettering (g, "TILT", { 680.0f, 628.0f, 94.0f, 36.0f }, 20.0f, 3.8f, pal::cream,
+        drawLettering (g, "TILT", { 680.0f, 638.0f, 94.0f, 36.0f }, 20.0f, 3.8f, pal::cream,
                        juce::Justification::centred, 2.0f);
     }
 
