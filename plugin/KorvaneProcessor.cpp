@@ -148,11 +148,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneProcessor::createPara
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     // Drive: -12 dB at the bottom, -8 dB a quarter of the way up, about -0.7 dB at the middle
-    // and 20 dB at the top; no snapping.
+    // and 20 dB at the top; no snapping. Both directions are computed in double precision and
+    // with the exact inverse power, so that a value the host set survives the trip through the
+    // normalised range that every state load makes: computed in single precision, about one
+    // value in twelve came back an ulp off, and a saved project changed each time it was
+    // loaded and saved again. Below -12 dB the power would be NaN; it reads as the bottom.
     juce::NormalisableRange<float> driveRange (
         -12.0f, 20.0f,
-        [] (float, float, float normalised) { return -12.0f + 32.0f * std::pow (normalised, 1.5f); },
-        [] (float, float, float db) { return std::pow (std::max (0.0f, (db + 12.0f) * 0.03125f), 0.6666667f); },
+        [] (float, float, float normalised) {
+            return static_cast<float> (-12.0 + 32.0 * std::pow (static_cast<double> (normalised), 1.5));
+        },
+        [] (float, float, float db) {
+            return static_cast<float> (std::pow (std::max (0.0, (static_cast<double> (db) + 12.0) * 0.03125), 2.0 / 3.0));
+        },
         {});
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (

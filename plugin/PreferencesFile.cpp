@@ -25,8 +25,10 @@ juce::PropertiesFile::Options fileOptions()
 juce::File folder()
 {
    #if JUCE_LINUX || JUCE_BSD
+    // Only a path from the root counts: the framework would take "~/x" as absolute too, but the
+    // convention treats anything not starting with "/" as relative and so invalid.
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto base = configHome.isNotEmpty() && juce::File::isAbsolutePath (configHome)
+    const auto base = configHome.startsWithChar ('/')
                           ? juce::File (configHome)
                           : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
     return base.getChildFile ("Tarnwick");

@@ -3,6 +3,7 @@
 
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
+#include "tests/plugin/ChangeCounter.h"
 #include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ TEST (Preferences, TheFolderFollowsXdgConfigHome)
         { "unset", std::nullopt, homeConfig },
         { "empty", juce::String(), homeConfig },
         { "relative", juce::String ("relative/config"), homeConfig },
+        { "home-relative, never expanded", juce::String ("~/elsewhere"), homeConfig },
     };
 
     for (const auto& c : cases)
@@ -203,13 +205,7 @@ TEST (Preferences, SetAppearanceAnnouncesOnlyChanges)
     processor.setAppearance (0);
     processor.dispatchPendingMessages();
 
-    struct Counter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    } counter;
-
-    processor.addChangeListener (&counter);
+    plugintest::ChangeCounter counter (processor);
 
     processor.setAppearance (1);
     processor.dispatchPendingMessages();
@@ -222,6 +218,4 @@ TEST (Preferences, SetAppearanceAnnouncesOnlyChanges)
     processor.dispatchPendingMessages();
     EXPECT_EQ (counter.count, 1);
     EXPECT_EQ (processor.getAppearance(), 1);
-
-    processor.removeChangeListener (&counter);
 }

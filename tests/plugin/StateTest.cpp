@@ -3,6 +3,7 @@
 
 #include "plugin/KorvaneProcessor.h"
 #include "tests/plugin/CalderineHost.h"
+#include "tests/plugin/ChangeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -282,13 +283,8 @@ TEST (State, RoundTripOnTheProcessor)
         processor.setAppearance (0);
         processor.dispatchPendingMessages();
 
-        struct Counter : juce::ChangeListener
-        {
-            int count = 0;
-            void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        } counter;
+        plugintest::ChangeCounter counter (processor);
 
-        processor.addChangeListener (&counter);
         const auto before = values (processor);
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
@@ -296,7 +292,6 @@ TEST (State, RoundTripOnTheProcessor)
         processor.dispatchPendingMessages();
         expectState (values (processor), before, before, "defaults");
         EXPECT_EQ (counter.count, 0);
-        processor.removeChangeListener (&counter);
     }
 
     // Everything off its default, Serious: a new instance takes it all.
@@ -321,13 +316,7 @@ TEST (State, FixtureDocumentsOnTheProcessor)
         const auto before = values (processor);
         const auto appearanceBefore = processor.getAppearance();
 
-        struct Counter : juce::ChangeListener
-        {
-            int count = 0;
-            void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        } counter;
-
-        processor.addChangeListener (&counter);
+        plugintest::ChangeCounter counter (processor);
         const auto blob = blobFromXml (c.document);
         ASSERT_GT (blob.getSize(), 0u) << c.name;
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -337,7 +326,6 @@ TEST (State, FixtureDocumentsOnTheProcessor)
         const auto wantAppearance = c.appearance < 0 ? appearanceBefore : c.appearance;
         EXPECT_EQ (processor.getAppearance(), wantAppearance) << c.name;
         EXPECT_EQ (counter.count, wantAppearance != appearanceBefore ? 1 : 0) << c.name;
-        processor.removeChangeListener (&counter);
     }
 }
 
@@ -406,6 +394,46 @@ TEST (State, HostRoundTripRestoresEveryParameterAndTheAppearance)
         EXPECT_NEAR (hosttest::parameter (*target, values[i].first)->getValue(), ranged->convertTo0to1 (values[i].second), 1e-5)
             << values[i].first;
     }
+}
+
+TEST (State, HostLoadAndSaveGiveBackTheSameBytes)
+{
+    // A host compares a project's saved state before and after loading it; every load must give
+    // back exactly the bytes it was handed, whatever the values (the drive has no grid to hide
+    // rounding in).
+    auto source = hosttest::load();
+    auto target = hosttest::load();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+    source->prepareToPlay (48000.0, 16);
+
+    const auto documentText = [] (const juce::MemoryBlock& hostState) {
+        const auto blob = hosttest::unwrapComponentState (hostState);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        return xml != nullptr ? xml->toString() : juce::String();
+    };
+
+    juce::Random random (77);
+    juce::AudioBuffer<float> block (2, 16);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 100; ++round)
+    {
+        for (auto* p : source->getParameters())
+            p->setValueNotifyingHost (random.nextFloat());
+
+        block.clear();
+        source->processBlock (block, midi);
+
+        juce::MemoryBlock saved, reloaded;
+        source->getStateInformation (saved);
+        target->setStateInformation (saved.getData(), (int) saved.getSize());
+        target->getStateInformation (reloaded);
+        ASSERT_EQ (documentText (reloaded), documentText (saved)) << "round " << round;
+        ASSERT_TRUE (reloaded == saved) << "round " << round;
+    }
+
+    source->releaseResources();
 }
 
 TEST (State, HostFixtureDocumentsAndGarbage)
