@@ -103,9 +103,10 @@ const juce::String& detailsFamily()
     return family;
 }
 
-juce::Font liveFont (float height, bool bold)
+juce::Font liveFont (float height, bool)
 {
-    return makeFont (liveFamily(), height, bold);
+    // The condensed readout face has no bold cut in the design; every caller asks for plain.
+    return makeFont (liveFamily(), height, false);
 }
 
 juce::Font printedFont (float height, bool bold)

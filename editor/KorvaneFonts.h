@@ -27,7 +27,7 @@ const juce::String& liveFamily();
 const juce::String& printedFamily();
 const juce::String& detailsFamily();
 
-// Condensed face of the Serious readouts and range labels.
+// Condensed face of the Serious readouts and range labels; always plain, whatever `bold` says.
 juce::Font liveFont (float height, bool bold);
 // Slab-serif face of the Fun texts.
 juce::Font printedFont (float height, bool bold);
