@@ -143,11 +143,14 @@ TEST (SceneArtwork, MarginsAndGapsOfEveryAtlasAreTransparent)
     }
 }
 
-TEST (SceneArtwork, EveryCellOfEveryLoopHoldsADrawing)
+TEST (SceneArtwork, EveryCellOfEveryLoopHoldsAWholeDrawing)
 {
     for (const auto& a : atlases())
     {
         SCOPED_TRACE (a.fileName);
+        const std::string name (a.fileName);
+        // A character touching its cell's edge would be cut off there; fires are not held to that.
+        const bool character = name.find ("fire") == std::string::npos && name.find ("bottom_") != 0;
         const auto image = artworktest::decode (a.fileName);
         const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
         for (size_t s = 0; s < a.frames.size(); ++s)
@@ -158,24 +161,9 @@ TEST (SceneArtwork, EveryCellOfEveryLoopHoldsADrawing)
                 for (int x = r.getX(); x < r.getRight(); x += 3)
                     opaque += d.getPixelColour (x, y).getAlpha() == 255 ? 1 : 0;
             EXPECT_GT (opaque, 200) << "step " << s;
-        }
-    }
-}
 
-TEST (SceneArtwork, CharacterDrawingsAreWholeInsideTheirCells)
-{
-    // Nothing of a character runs into the edge of its cell (where it would be cut off).
-    for (const auto& a : atlases())
-    {
-        const std::string name (a.fileName);
-        if (name.find ("fire") != std::string::npos || name.find ("bottom_") == 0)
-            continue;
-        SCOPED_TRACE (a.fileName);
-        const auto image = artworktest::decode (a.fileName);
-        const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
-        for (size_t s = 0; s < a.frames.size(); ++s)
-        {
-            const auto r = a.frames[s].source;
+            if (! character)
+                continue;
             int onEdge = 0;
             for (int x = r.getX(); x < r.getRight(); ++x)
                 onEdge += (alphaAt (d, x, r.getY()) > 0) + (alphaAt (d, x, r.getBottom() - 1) > 0);

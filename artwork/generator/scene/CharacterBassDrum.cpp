@@ -13,30 +13,13 @@ namespace
 
     Limbs limbsFor()
     {
-        Limbs l;
-        l.hipLeft = { -30.0f, bassDrumCentreY + bassDrumRadius * 0.82f };
-        l.hipRight = { 30.0f, bassDrumCentreY + bassDrumRadius * 0.82f };
-        l.shoulderLeft = { -bassDrumRadius * 0.93f, bassDrumCentreY + 8.0f };
-        l.shoulderRight = { bassDrumRadius * 0.93f, bassDrumCentreY + 8.0f };
-        l.armLength = 64.0f;
-        l.legWidth = 8.0f;
-        l.armWidth = 7.0f;
-        l.gloveSize = 19.0f;
-        l.shoeSize = 24.0f;
-        l.shoeColour = juce::Colour (0xff2f5f9e);
-        return l;
+        return mirroredLimbs ({ 30.0f, bassDrumCentreY + bassDrumRadius * 0.82f },
+                              { bassDrumRadius * 0.93f, bassDrumCentreY + 8.0f },
+                              64.0f, 8.0f, 7.0f, 19.0f, 24.0f, juce::Colour (0xff2f5f9e));
     }
 }
 
-Pose bassDrumPose()
-{
-    Pose p;
-    p.footLeftX = -36.0f;
-    p.footRightX = 36.0f;
-    p.armLeft = 0.45f;
-    p.armRight = 0.45f;
-    return p;
-}
+Pose bassDrumPose() { return standingPose (36.0f, 0.45f, 0.45f); }
 
 void drawBassDrum (juce::Graphics& g, const Pose& pose, const Extras& extras)
 {
@@ -48,16 +31,7 @@ void drawBassDrum (juce::Graphics& g, const Pose& pose, const Extras& extras)
     drawLegsAndPose (g, pose, limbs, c);
 
     // The shell's depth shows to the right of the front head.
-    juce::Path depth;
-    depth.addEllipse (c.x - r + 16.0f, c.y - r, 2.0f * r, 2.0f * r);
-    g.setColour (shellDark);
-    g.fillPath (depth);
-    g.setColour (palette::ink);
-    g.strokePath (depth, juce::PathStrokeType (characterInk));
-
-    juce::Path hoop;
-    hoop.addEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
-    fillShaded (g, hoop, shell, 0.3f);
+    const auto hoop = drawRoundBody (g, c, r, { 16.0f, 0.0f }, shellDark, shell);
 
     // Tension lugs around the hoop.
     for (int i = 0; i < 10; ++i)
@@ -73,26 +47,14 @@ void drawBassDrum (juce::Graphics& g, const Pose& pose, const Extras& extras)
         g.strokePath (lug, juce::PathStrokeType (1.4f));
     }
 
-    juce::Path front;
     const float hr = r - 12.0f;
-    front.addEllipse (c.x - hr, c.y - hr, 2.0f * hr, 2.0f * hr);
-    fillShaded (g, front, head, 0.12f);
-    highlight (g, front, juce::Colours::white, 0.7f, 3.0f);
-    g.setColour (palette::ink);
-    g.strokePath (front, juce::PathStrokeType (characterInk));
-    g.strokePath (hoop, juce::PathStrokeType (characterInk * 1.2f));
+    drawHeadInRim (g, c, hr, head, 0.12f, 3.0f, characterInk, hoop, characterInk * 1.2f);
 
     // Beater mark: a faint worn patch low on the head.
     g.setColour (palette::darkPaper.withAlpha (0.45f));
     g.fillEllipse (c.x - 14.0f, c.y + hr * 0.45f, 28.0f, 18.0f);
 
-    if (pose.soot > 0.0f)
-    {
-        Rng rng ((std::uint64_t) (pose.seed + 5));
-        g.setColour (palette::ink.withAlpha (0.3f * pose.soot));
-        for (int i = 0; i < 6; ++i)
-            g.fillEllipse (c.x + rng.range (-hr, hr * 0.6f), c.y + rng.range (-hr, hr * 0.2f), rng.range (10.0f, 22.0f), rng.range (6.0f, 12.0f));
-    }
+    drawSoot (g, c, pose, { { -hr, hr * 0.6f }, { -hr, hr * 0.2f }, { 10.0f, 22.0f }, { 6.0f, 12.0f }, 6, 0.3f, 5 });
 
     drawFace (g, c.translated (0.0f, -8.0f), hr * 1.25f, pose.face);
 

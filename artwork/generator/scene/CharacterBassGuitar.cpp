@@ -17,15 +17,10 @@ namespace
 
     Limbs limbsFor()
     {
-        Limbs l;
-        l.hipLeft = { -24.0f, bassGuitarBodyY + 58.0f };
-        l.hipRight = { 24.0f, bassGuitarBodyY + 58.0f };
-        l.shoulderLeft = { -58.0f, bassGuitarBodyY - 18.0f };
+        // The body's horns sit unevenly, so its right shoulder is a little lower.
+        auto l = mirroredLimbs ({ 24.0f, bassGuitarBodyY + 58.0f }, { 58.0f, bassGuitarBodyY - 18.0f },
+                                78.0f, 7.0f, 6.5f, 18.0f, 23.0f, juce::Colour (0xff8e2a6a));
         l.shoulderRight = { 56.0f, bassGuitarBodyY - 14.0f };
-        l.armLength = 78.0f;
-        l.gloveSize = 18.0f;
-        l.shoeSize = 23.0f;
-        l.shoeColour = juce::Colour (0xff8e2a6a);
         return l;
     }
 
@@ -47,15 +42,7 @@ namespace
     }
 }
 
-Pose bassGuitarPose()
-{
-    Pose p;
-    p.footLeftX = -30.0f;
-    p.footRightX = 30.0f;
-    p.armLeft = 0.35f;
-    p.armRight = 0.3f;
-    return p;
-}
+Pose bassGuitarPose() { return standingPose (30.0f, 0.35f, 0.3f); }
 
 void drawBassGuitar (juce::Graphics& g, const Pose& pose, const Extras& extras)
 {
@@ -133,13 +120,7 @@ void drawBassGuitar (juce::Graphics& g, const Pose& pose, const Extras& extras)
     g.setColour (palette::ink.withAlpha (0.6f));
     g.strokePath (guard, juce::PathStrokeType (1.6f));
 
-    if (pose.soot > 0.0f)
-    {
-        Rng rng ((std::uint64_t) (pose.seed + 11));
-        g.setColour (palette::ink.withAlpha (0.3f * pose.soot));
-        for (int i = 0; i < 6; ++i)
-            g.fillEllipse (c.x + rng.range (-50.0f, 40.0f), c.y + rng.range (-50.0f, 40.0f), rng.range (8.0f, 20.0f), rng.range (5.0f, 10.0f));
-    }
+    drawSoot (g, c, pose, { { -50.0f, 40.0f }, { -50.0f, 40.0f }, { 8.0f, 20.0f }, { 5.0f, 10.0f }, 6, 0.3f, 11 });
 
     drawFace (g, c.translated (-1.0f, -8.0f), 64.0f, pose.face);
 

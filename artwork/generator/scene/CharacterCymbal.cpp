@@ -13,32 +13,15 @@ namespace
 
     Limbs limbsFor (const Extras& extras)
     {
-        Limbs l;
-        l.hipLeft = { -16.0f, cymbalCentreY + cymbalRadius * 0.8f };
-        l.hipRight = { 16.0f, cymbalCentreY + cymbalRadius * 0.8f };
         const float ry = cymbalRadius * extras.discSquash;
-        l.shoulderLeft = { -cymbalRadius * 0.9f, cymbalCentreY + ry * 0.25f };
-        l.shoulderRight = { cymbalRadius * 0.9f, cymbalCentreY + ry * 0.25f };
-        l.armLength = 62.0f;
-        l.legWidth = 7.5f;
-        l.armWidth = 6.0f;
-        l.gloveSize = 17.0f;
-        l.shoeSize = 22.0f;
+        auto l = mirroredLimbs ({ 16.0f, cymbalCentreY + cymbalRadius * 0.8f }, { cymbalRadius * 0.9f, cymbalCentreY + ry * 0.25f },
+                                62.0f, 7.5f, 6.0f, 17.0f, 22.0f, juce::Colour (0xff3c3c46));
         l.limbColour = chrome;
-        l.shoeColour = juce::Colour (0xff3c3c46);
         return l;
     }
 }
 
-Pose cymbalPose()
-{
-    Pose p;
-    p.footLeftX = -30.0f;
-    p.footRightX = 30.0f;
-    p.armLeft = 0.5f;
-    p.armRight = 0.5f;
-    return p;
-}
+Pose cymbalPose() { return standingPose (30.0f, 0.5f, 0.5f); }
 
 void drawCymbal (juce::Graphics& g, const Pose& pose, const Extras& extras)
 {
@@ -86,14 +69,7 @@ void drawCymbal (juce::Graphics& g, const Pose& pose, const Extras& extras)
         g.setColour (palette::ink);
         g.strokePath (disc, juce::PathStrokeType (characterInk * 1.1f));
 
-        if (pose.soot > 0.0f)
-        {
-            Rng rng ((std::uint64_t) (pose.seed + 31));
-            g.setColour (palette::ink.withAlpha (0.3f * pose.soot));
-            for (int i = 0; i < 6; ++i)
-                g.fillEllipse (c.x + rng.range (-rx * 0.8f, rx * 0.6f), c.y + rng.range (-ry * 0.5f, ry * 0.6f), rng.range (10.0f, 22.0f), rng.range (5.0f, 10.0f));
-        }
-
+        drawSoot (g, c, pose, { { -rx * 0.8f, rx * 0.6f }, { -ry * 0.5f, ry * 0.6f }, { 10.0f, 22.0f }, { 5.0f, 10.0f }, 6, 0.3f, 31 });
     }
 
     // The face stays upright however the disc rocks.

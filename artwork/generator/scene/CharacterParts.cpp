@@ -392,4 +392,72 @@ void drawArms (juce::Graphics& g, const Pose& pose, const Limbs& limbs)
     }
 }
 
+Limbs mirroredLimbs (juce::Point<float> hip, juce::Point<float> shoulder, float armLength, float legWidth,
+                     float armWidth, float gloveSize, float shoeSize, juce::Colour shoeColour)
+{
+    Limbs l;
+    l.hipLeft = { -hip.x, hip.y };
+    l.hipRight = hip;
+    l.shoulderLeft = { -shoulder.x, shoulder.y };
+    l.shoulderRight = shoulder;
+    l.armLength = armLength;
+    l.legWidth = legWidth;
+    l.armWidth = armWidth;
+    l.gloveSize = gloveSize;
+    l.shoeSize = shoeSize;
+    l.shoeColour = shoeColour;
+    return l;
+}
+
+Pose standingPose (float feetApart, float armLeft, float armRight)
+{
+    Pose p;
+    p.footLeftX = -feetApart;
+    p.footRightX = feetApart;
+    p.armLeft = armLeft;
+    p.armRight = armRight;
+    return p;
+}
+
+void drawSoot (juce::Graphics& g, juce::Point<float> centre, const Pose& pose, const SootMarks& marks)
+{
+    if (pose.soot <= 0.0f)
+        return;
+    Rng rng ((std::uint64_t) (pose.seed + marks.seedOffset));
+    g.setColour (palette::ink.withAlpha (marks.alpha * pose.soot));
+    for (int i = 0; i < marks.count; ++i)
+        g.fillEllipse (centre.x + rng.range (marks.x.getStart(), marks.x.getEnd()),
+                       centre.y + rng.range (marks.y.getStart(), marks.y.getEnd()),
+                       rng.range (marks.width.getStart(), marks.width.getEnd()),
+                       rng.range (marks.height.getStart(), marks.height.getEnd()));
+}
+
+juce::Path drawRoundBody (juce::Graphics& g, juce::Point<float> c, float r, juce::Point<float> depthOffset,
+                          juce::Colour depthColour, juce::Colour rimColour)
+{
+    juce::Path depth;
+    depth.addEllipse (c.x - r + depthOffset.x, c.y - r + depthOffset.y, 2.0f * r, 2.0f * r);
+    g.setColour (depthColour);
+    g.fillPath (depth);
+    g.setColour (palette::ink);
+    g.strokePath (depth, juce::PathStrokeType (characterInk));
+
+    juce::Path rim;
+    rim.addEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+    fillShaded (g, rim, rimColour, 0.3f);
+    return rim;
+}
+
+void drawHeadInRim (juce::Graphics& g, juce::Point<float> c, float hr, juce::Colour colour, float shade,
+                    float shineWidth, float headInk, const juce::Path& rim, float rimInk)
+{
+    juce::Path head;
+    head.addEllipse (c.x - hr, c.y - hr, 2.0f * hr, 2.0f * hr);
+    fillShaded (g, head, colour, shade);
+    highlight (g, head, juce::Colours::white, 0.7f, shineWidth);
+    g.setColour (palette::ink);
+    g.strokePath (head, juce::PathStrokeType (headInk));
+    g.strokePath (rim, juce::PathStrokeType (rimInk));
+}
+
 } // namespace artgen::scene

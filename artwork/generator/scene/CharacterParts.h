@@ -100,6 +100,38 @@ struct Limbs
     juce::Colour limbColour = palette::ink, shoeColour = juce::Colour (0xffc0392b);
 };
 
+/** Limbs built alike on both sides: hips at (±hip.x, hip.y), shoulders at (±shoulder.x,
+    shoulder.y), with the limbs' sizes and the shoes' colour. */
+Limbs mirroredLimbs (juce::Point<float> hip, juce::Point<float> shoulder, float armLength, float legWidth,
+                     float armWidth, float gloveSize, float shoeSize, juce::Colour shoeColour);
+
+/** A character standing at ease: feet `feetApart` units either side of the ground point,
+    arms raised by the given angles. */
+Pose standingPose (float feetApart, float armLeft, float armRight);
+
+/** Where a body's scorch marks fall: `count` smudges with centre offsets, widths and heights
+    drawn from these ranges, as dark as `alpha` at full soot. */
+struct SootMarks
+{
+    juce::Range<float> x, y, width, height;
+    int count;
+    float alpha;
+    int seedOffset;   // added to the pose's seed, so each body scatters its own marks
+};
+
+// The pose's scorch marks around `centre` (nothing when the pose has no soot).
+void drawSoot (juce::Graphics& g, juce::Point<float> centre, const Pose& pose, const SootMarks& marks);
+
+// A round, drum-like body of `radius` at `centre`, seen a little from the side: its depth
+// showing `depthOffset` behind it, then the shaded rim. Returns the rim, which
+// `drawHeadInRim` strokes over the head.
+juce::Path drawRoundBody (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Point<float> depthOffset,
+                          juce::Colour depthColour, juce::Colour rimColour);
+
+// The head stretched in a round body's rim: shaded, with a shine, outlined, then the rim's
+// own outline over it.
+void drawHeadInRim (juce::Graphics& g, juce::Point<float> centre, float headRadius, juce::Colour colour, float shade,
+                    float shineWidth, float headInk, const juce::Path& rim, float rimInk);
 
 // Draws the legs, then sets the graphics up for the rest of the figure: the pose's transform
 // about the body centre `centre`, and the body sunk by the pose's crouch. A figure on the

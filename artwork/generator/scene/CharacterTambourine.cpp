@@ -14,30 +14,13 @@ namespace
 
     Limbs limbsFor()
     {
-        Limbs l;
-        l.hipLeft = { -20.0f, tambourineCentreY + tambourineRadius * 0.86f };
-        l.hipRight = { 20.0f, tambourineCentreY + tambourineRadius * 0.86f };
-        l.shoulderLeft = { -tambourineRadius * 0.95f, tambourineCentreY + 6.0f };
-        l.shoulderRight = { tambourineRadius * 0.95f, tambourineCentreY + 6.0f };
-        l.armLength = 52.0f;
-        l.legWidth = 6.5f;
-        l.armWidth = 6.0f;
-        l.gloveSize = 16.0f;
-        l.shoeSize = 20.0f;
-        l.shoeColour = juce::Colour (0xffd35400);
-        return l;
+        return mirroredLimbs ({ 20.0f, tambourineCentreY + tambourineRadius * 0.86f },
+                              { tambourineRadius * 0.95f, tambourineCentreY + 6.0f },
+                              52.0f, 6.5f, 6.0f, 16.0f, 20.0f, juce::Colour (0xffd35400));
     }
 }
 
-Pose tambourinePose()
-{
-    Pose p;
-    p.footLeftX = -24.0f;
-    p.footRightX = 24.0f;
-    p.armLeft = 0.5f;
-    p.armRight = 0.5f;
-    return p;
-}
+Pose tambourinePose() { return standingPose (24.0f, 0.5f, 0.5f); }
 
 void drawTambourine (juce::Graphics& g, const Pose& pose, const Extras& extras)
 {
@@ -49,16 +32,7 @@ void drawTambourine (juce::Graphics& g, const Pose& pose, const Extras& extras)
     drawLegsAndPose (g, pose, limbs, c);
 
     // The hoop's depth to the right, then the hoop and the skin.
-    juce::Path depth;
-    depth.addEllipse (c.x - r + 9.0f, c.y - r + 1.0f, 2.0f * r, 2.0f * r);
-    g.setColour (hoopColour.darker (0.6f));
-    g.fillPath (depth);
-    g.setColour (palette::ink);
-    g.strokePath (depth, juce::PathStrokeType (characterInk));
-
-    juce::Path hoop;
-    hoop.addEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
-    fillShaded (g, hoop, hoopColour, 0.3f);
+    const auto hoop = drawRoundBody (g, c, r, { 9.0f, 1.0f }, hoopColour.darker (0.6f), hoopColour);
 
     // Jingles in six slots, rattling when shaken.
     for (int i = 0; i < 6; ++i)
@@ -84,22 +58,9 @@ void drawTambourine (juce::Graphics& g, const Pose& pose, const Extras& extras)
         }
     }
 
-    juce::Path skin;
     const float sr = r - 11.0f;
-    skin.addEllipse (c.x - sr, c.y - sr, 2.0f * sr, 2.0f * sr);
-    fillShaded (g, skin, skinColour, 0.1f);
-    highlight (g, skin, juce::Colours::white, 0.7f, 2.5f);
-    g.setColour (palette::ink);
-    g.strokePath (skin, juce::PathStrokeType (characterInk * 0.8f));
-    g.strokePath (hoop, juce::PathStrokeType (characterInk * 1.15f));
-
-    if (pose.soot > 0.0f)
-    {
-        Rng rng ((std::uint64_t) (pose.seed + 23));
-        g.setColour (palette::ink.withAlpha (0.28f * pose.soot));
-        for (int i = 0; i < 5; ++i)
-            g.fillEllipse (c.x + rng.range (-sr, sr * 0.5f), c.y + rng.range (-sr, sr * 0.3f), rng.range (8.0f, 16.0f), rng.range (5.0f, 9.0f));
-    }
+    drawHeadInRim (g, c, sr, skinColour, 0.1f, 2.5f, characterInk * 0.8f, hoop, characterInk * 1.15f);
+    drawSoot (g, c, pose, { { -sr, sr * 0.5f }, { -sr, sr * 0.3f }, { 8.0f, 16.0f }, { 5.0f, 9.0f }, 5, 0.28f, 23 });
 
     drawFace (g, c.translated (0.0f, -4.0f), sr * 1.3f, pose.face);
     drawArms (g, pose, limbs);

@@ -60,6 +60,64 @@ namespace
         p.lift = sunk.y - target.y;
     }
 
+    // A worried face: brows up, eyes wide, mouth a little open, pupils darting by `lookX`.
+    Expression worried (float mouthOpen, float lookX, float lookY)
+    {
+        return { -0.5f, mouthOpen, -1.0f, 1.3f, lookX, lookY, false, true, 0.1f };
+    }
+
+    // A screaming face: brows up, eyes wide with fright, mouth open by `mouthOpen`.
+    Expression screaming (float mouthOpen, float lookY)
+    {
+        return { -0.6f, mouthOpen, -1.0f, 1.45f, 0.0f, lookY, false, true, 0.0f };
+    }
+
+    // Nervous: trembling from side to side on alternate steps, hands clutched at the given
+    // points, feet planted `feetApart` either side, sweating.
+    void fret (Pose& p, int k, float tremble, juce::Point<float> handLeft, juce::Point<float> handRight,
+               float feetApart, float sweat, float sweatPhase, int seed)
+    {
+        p.shakeX = k % 2 == 0 ? -tremble : tremble;
+        p.reachLeft = p.reachRight = true;
+        p.handLeft = handLeft;
+        p.handRight = handRight;
+        p.footLeftX = -feetApart;
+        p.footRightX = feetApart;
+        p.sweat = sweat;
+        p.sweatPhase = sweatPhase;
+        p.seed = seed;
+    }
+
+    // Burning: arms flailing over its head in turn (`swing` about the raised angles at
+    // `phase`, forearms curling by `bendLeft` and `bendRight` at `bendPhase`).
+    void flailArms (Pose& p, float armLeft, float armRight, float swing, float phase, float bendLeft, float bendRight,
+                    float bendPhase)
+    {
+        p.armLeft = armLeft + swing * wave (phase);
+        p.armRight = armRight - swing * wave (phase);
+        p.bendLeft = bendLeft * wave (bendPhase);
+        p.bendRight = bendRight * wave (bendPhase);
+    }
+
+    // Hopping from foot to foot, each foot up to `height` at `phase`.
+    void hop (Pose& p, float height, float phase)
+    {
+        p.footLeftLift = juce::jmax (0.0f, height * wave (phase));
+        p.footRightLift = juce::jmax (0.0f, -height * wave (phase));
+    }
+
+    // On fire: sweat flying, flames licking it (flickering at `flameRate` over the loop),
+    // scorch marks; `t` runs from 0 to 1 over the loop.
+    void ablaze (Pose& p, float t, float sweat, float flames, float flameRate, float soot, int seed)
+    {
+        p.sweat = sweat;
+        p.sweatPhase = t * 2.0f;
+        p.flames = flames;
+        p.flamePhase = t * flameRate;
+        p.soot = soot;
+        p.seed = seed;
+    }
+
     //==============================================================================
     // Bass drum.
 
@@ -86,19 +144,12 @@ namespace
         // Trembling, hugging itself, eyes darting, sweat flying.
         auto p = bassDrumPose();
         const float t = (float) k / 9.0f;
-        p.shakeX = (k % 2 == 0 ? -3.5f : 3.5f) * (0.6f + 0.4f * std::abs (wave (t)));
+        fret (p, k, 3.5f, { -15.0f + 2.0f * wave (t * 3.0f), -74.0f }, { 15.0f + 2.0f * wave (t * 3.0f), -74.0f }, 26.0f, 0.8f, t, 3);
+        p.shakeX *= 0.6f + 0.4f * std::abs (wave (t));
         p.lean = 0.035f * wave (t * 2.0f);
         p.squash = 0.04f + 0.03f * wave (t * 3.0f);
-        p.reachLeft = p.reachRight = true;
-        p.handLeft = { -15.0f + 2.0f * wave (t * 3.0f), -74.0f };
-        p.handRight = { 15.0f + 2.0f * wave (t * 3.0f), -74.0f };
-        p.footLeftX = -26.0f;
-        p.footRightX = 26.0f;
         p.footLeftLift = k % 3 == 0 ? 3.0f : 0.0f;
-        p.face = { -0.5f, 0.15f, -1.0f, 1.3f, std::sin (t * twoPi * 2.0f) * 0.9f, 0.1f, false, true, 0.1f };
-        p.sweat = 0.8f;
-        p.sweatPhase = t;
-        p.seed = 3;
+        p.face = worried (0.15f, std::sin (t * twoPi * 2.0f) * 0.9f, 0.1f);
         return p;
     }
 
@@ -112,21 +163,12 @@ namespace
         const float top = -bassDrumCentreY + bassDrumRadius;   // ground to the top of the drum
         p.lean = std::asin (juce::jlimit (-0.5f, 0.5f, ax / top));
         standPartOn (p, { 0.0f, -top }, { ax, ay });
-        p.armLeft = 2.5f + 0.45f * wave (t * 2.0f);
-        p.armRight = 2.5f - 0.45f * wave (t * 2.0f);
-        p.bendLeft = 0.5f * wave (t * 2.0f + 0.25f);
-        p.bendRight = -0.5f * wave (t * 2.0f + 0.25f);
-        p.footLeftLift = juce::jmax (0.0f, 14.0f * wave (t * 2.0f));
-        p.footRightLift = juce::jmax (0.0f, -14.0f * wave (t * 2.0f));
+        flailArms (p, 2.5f, 2.5f, 0.45f, t * 2.0f, 0.5f, -0.5f, t * 2.0f + 0.25f);
+        hop (p, 14.0f, t * 2.0f);
         p.footLeftX = -34.0f - 6.0f * wave (t * 2.0f);
         p.footRightX = 34.0f - 6.0f * wave (t * 2.0f);
-        p.face = { -0.6f, 0.85f + 0.15f * wave (t * 3.0f), -1.0f, 1.45f, 0.0f, -0.4f, false, true, 0.0f };
-        p.sweat = 0.6f;
-        p.sweatPhase = t * 2.0f;
-        p.flames = 0.9f;
-        p.flamePhase = t * 3.0f;
-        p.soot = 0.7f;
-        p.seed = 7;
+        p.face = screaming (0.85f + 0.15f * wave (t * 3.0f), -0.4f);
+        ablaze (p, t, 0.6f, 0.9f, 3.0f, 0.7f, 7);
         return p;
     }
 
@@ -177,19 +219,11 @@ namespace
     {
         auto p = bassGuitarPose();
         const float t = (float) k / 4.0f;
-        p.shakeX = (k % 2 == 0 ? -3.0f : 3.0f);
+        fret (p, k, 3.0f, { -12.0f + 2.0f * wave (t), -66.0f }, { 12.0f + 2.0f * wave (t), -66.0f }, 22.0f, 0.7f, t, 5);
         p.lean = 0.02f * wave (t);
-        p.reachLeft = p.reachRight = true;
-        p.handLeft = { -12.0f + 2.0f * wave (t), -66.0f };
-        p.handRight = { 12.0f + 2.0f * wave (t), -66.0f };
-        p.footLeftX = -22.0f;
-        p.footRightX = 22.0f;
         p.footLeftLift = k == 1 ? 4.0f : 0.0f;
         p.footRightLift = k == 3 ? 4.0f : 0.0f;
-        p.face = { -0.5f, 0.12f, -1.0f, 1.3f, wave (t) * 0.9f, 0.0f, false, true, 0.1f };
-        p.sweat = 0.7f;
-        p.sweatPhase = t;
-        p.seed = 5;
+        p.face = worried (0.12f, wave (t) * 0.9f, 0.0f);
         return p;
     }
 
@@ -203,19 +237,10 @@ namespace
         const juce::Point<float> headstock (110.0f, -316.0f);
         p.lean = 0.05f * wave (t) + (target.x - headstock.x) / 320.0f;
         standPartOn (p, headstock, target);
-        p.armLeft = 2.6f + 0.4f * wave (t * 2.0f);
-        p.armRight = 2.3f - 0.4f * wave (t * 2.0f);
-        p.bendLeft = 0.4f * wave (t * 2.0f);
-        p.bendRight = -0.3f * wave (t * 2.0f);
-        p.footLeftLift = juce::jmax (0.0f, 12.0f * wave (t * 2.0f));
-        p.footRightLift = juce::jmax (0.0f, -12.0f * wave (t * 2.0f));
-        p.face = { -0.6f, 0.9f + 0.1f * wave (t * 2.0f), -1.0f, 1.45f, 0.0f, -0.3f, false, true, 0.0f };
-        p.sweat = 0.5f;
-        p.sweatPhase = t * 2.0f;
-        p.flames = 0.8f;
-        p.flamePhase = t * 2.0f;
-        p.soot = 0.6f;
-        p.seed = 9;
+        flailArms (p, 2.6f, 2.3f, 0.4f, t * 2.0f, 0.4f, -0.3f, t * 2.0f);
+        hop (p, 12.0f, t * 2.0f);
+        p.face = screaming (0.9f + 0.1f * wave (t * 2.0f), -0.3f);
+        ablaze (p, t, 0.5f, 0.8f, 2.0f, 0.6f, 9);
         return p;
     }
 
@@ -282,19 +307,11 @@ namespace
     {
         auto p = tambourinePose();
         const float t = (float) k / 7.0f;
-        p.shakeX = (k % 2 == 0 ? -3.0f : 3.0f);
-        p.lean = 0.04f * wave (t);
-        p.reachLeft = p.reachRight = true;
         // Hands pressed to its cheeks.
-        p.handLeft = { -30.0f, -104.0f + 2.0f * wave (t * 2.0f) };
-        p.handRight = { 30.0f, -104.0f - 2.0f * wave (t * 2.0f) };
-        p.footLeftX = -18.0f;
-        p.footRightX = 18.0f;
+        fret (p, k, 3.0f, { -30.0f, -104.0f + 2.0f * wave (t * 2.0f) }, { 30.0f, -104.0f - 2.0f * wave (t * 2.0f) }, 18.0f, 0.7f, t, 2);
+        p.lean = 0.04f * wave (t);
         p.footLeftLift = (k % 3 == 1) ? 3.0f : 0.0f;
-        p.face = { -0.5f, 0.15f, -1.0f, 1.3f, wave (t) * 0.9f, 0.0f, false, true, 0.1f };
-        p.sweat = 0.7f;
-        p.sweatPhase = t;
-        p.seed = 2;
+        p.face = worried (0.15f, wave (t) * 0.9f, 0.0f);
         x.jingle = 1.0f;
         return p;
     }
@@ -315,22 +332,14 @@ namespace
         p.lift = tambourineCentreY * (1.0f - p.squash) + p.crouch - centre;
         if (grounded)
             p.lift = juce::jmin (p.lift, 2.0f);
-        p.armLeft = 2.6f + 0.4f * wave (t * 3.0f);
-        p.armRight = 2.6f - 0.4f * wave (t * 3.0f);
-        p.bendLeft = 0.6f * wave (t * 3.0f + 0.2f);
-        p.bendRight = -0.6f * wave (t * 3.0f + 0.2f);
+        flailArms (p, 2.6f, 2.6f, 0.4f, t * 3.0f, 0.6f, -0.6f, t * 3.0f + 0.2f);
         const float kick = grounded ? 0.0f : 1.0f;
         p.footLeftLift = kick * (6.0f + 8.0f * wave (t * 2.0f));
         p.footRightLift = kick * (6.0f - 8.0f * wave (t * 2.0f));
         p.footLeftX = -24.0f - kick * 8.0f;
         p.footRightX = 24.0f + kick * 8.0f;
-        p.face = { -0.6f, 0.9f + 0.1f * wave (t * 2.0f), -1.0f, 1.45f, 0.0f, -0.5f, false, true, 0.0f };
-        p.sweat = 0.5f;
-        p.sweatPhase = t * 2.0f;
-        p.flames = 0.7f;
-        p.flamePhase = t * 3.0f;
-        p.soot = 0.6f;
-        p.seed = 4;
+        p.face = screaming (0.9f + 0.1f * wave (t * 2.0f), -0.5f);
+        ablaze (p, t, 0.5f, 0.7f, 3.0f, 0.6f, 4);
         x.jingle = 1.0f;
         return p;
     }
@@ -392,16 +401,8 @@ namespace
         // Vibrating like a struck cymbal, sweating.
         auto p = cymbalPose();
         const float t = (float) k / 6.0f;
-        p.shakeX = (k % 2 == 0 ? -2.5f : 2.5f);
-        p.reachLeft = p.reachRight = true;
-        p.handLeft = { -14.0f + 3.0f * wave (t), -150.0f };
-        p.handRight = { 14.0f + 3.0f * wave (t), -150.0f };
-        p.footLeftX = -22.0f;
-        p.footRightX = 22.0f;
-        p.face = { -0.5f, 0.15f, -1.0f, 1.3f, wave (t) * 0.9f, 0.0f, false, true, 0.1f };
-        p.sweat = 0.7f;
-        p.sweatPhase = t;
-        p.seed = 6;
+        fret (p, k, 2.5f, { -14.0f + 3.0f * wave (t), -150.0f }, { 14.0f + 3.0f * wave (t), -150.0f }, 22.0f, 0.7f, t, 6);
+        p.face = worried (0.15f, wave (t) * 0.9f, 0.0f);
         x.discTilt = (k % 2 == 0 ? -0.07f : 0.07f);
         x.discSpin = t * twoPi;
         return p;
@@ -422,21 +423,12 @@ namespace
         x.discSquash = 0.92f;
         x.discSpin = t * twoPi;
         standPartOn (p, { 0.0f, cymbalCentreY }, mid);
-        p.armLeft = 2.5f + 0.4f * wave (t * 3.0f);
-        p.armRight = 2.5f - 0.4f * wave (t * 3.0f);
-        p.bendLeft = 0.5f * wave (t * 3.0f);
-        p.bendRight = -0.5f * wave (t * 3.0f);
-        p.footLeftLift = juce::jmax (0.0f, 12.0f * wave (t * 3.0f));
-        p.footRightLift = juce::jmax (0.0f, -12.0f * wave (t * 3.0f));
+        flailArms (p, 2.5f, 2.5f, 0.4f, t * 3.0f, 0.5f, -0.5f, t * 3.0f);
+        hop (p, 12.0f, t * 3.0f);
         p.footLeftX = -30.0f - mid.x;
         p.footRightX = 30.0f - mid.x;
-        p.face = { -0.6f, 0.9f, -1.0f, 1.45f, 0.0f, -0.4f, false, true, 0.0f };
-        p.sweat = 0.5f;
-        p.sweatPhase = t * 2.0f;
-        p.flames = 0.7f;
-        p.flamePhase = t * 3.0f;
-        p.soot = 0.6f;
-        p.seed = 8;
+        p.face = screaming (0.9f, -0.4f);
+        ablaze (p, t, 0.5f, 0.7f, 3.0f, 0.6f, 8);
         return p;
     }
 
@@ -500,42 +492,40 @@ juce::Image drawCharacterAtlas (const juce::String& name, int width, int height)
     using F = void (*) (juce::Graphics&, const Pose&, const Extras&);
     const F drum = drawBassDrum, guitar = drawBassGuitar, tambourine = drawTambourine, cymbal = drawCymbal;
 
-    if (name == "bass_drum_idle_atlas.png")
-        return drawAtlas (width, height, { 2, 2, 535, 445, 253.5f, 427.5f, 0.5f }, 4, posedPlain (drumIdle, drum));
-    if (name == "bass_drum_nervous_atlas.png")
-        return drawAtlas (width, height, { 3, 3, 627, 540, 313.5f, 515.0f, 0.6f }, 9, posedPlain (drumNervous, drum));
-    if (name == "bass_drum_panic_atlas.png")
-        return drawAtlas (width, height, { 5, 2, 627, 627, 313.5f, 577.5f, 0.624f }, 10, posedPlain (drumPanic, drum));
-    if (name == "bass_drum_nail_blow_atlas.png")
-        return drawAtlas (width, height, { 4, 2, 517, 414, 239.5f, 409.5f, 0.5f }, 7, drumNailBlow);
+    struct CharacterAtlas
+    {
+        const char* fileName;
+        AtlasLayout layout;
+        int cells;
+        CellDrawing draw;
+        std::function<float (int)> pivotYForCell;
+    };
 
-    if (name == "bass_guitar_idle_atlas.png")
-        return drawAtlas (width, height, { 2, 2, 510, 605, 197.0f, 584.5f, 0.65f }, 4, posedPlain (guitarIdle, guitar));
-    if (name == "bass_guitar_nervous_atlas.png")
-        return drawAtlas (width, height, { 2, 2, 510, 605, 204.0f, 584.5f, 0.65f }, 4, posedPlain (guitarNervous, guitar));
-    if (name == "bass_guitar_panic_atlas.png")
-        return drawAtlas (width, height, { 4, 2, 627, 627, 297.25f, 592.5f, 0.65f }, 8, posedPlain (guitarPanic, guitar));
-    if (name == "bass_guitar_slap_solo_atlas.png")
-        return drawAtlas (width, height, { 4, 3, 574, 583, 242.0f, 573.5f, 0.65f }, 12, guitarSlapSolo);
+    const CharacterAtlas atlases[] {
+        { "bass_drum_idle_atlas.png", { 2, 2, 535, 445, 253.5f, 427.5f, 0.5f }, 4, posedPlain (drumIdle, drum), {} },
+        { "bass_drum_nervous_atlas.png", { 3, 3, 627, 540, 313.5f, 515.0f, 0.6f }, 9, posedPlain (drumNervous, drum), {} },
+        { "bass_drum_panic_atlas.png", { 5, 2, 627, 627, 313.5f, 577.5f, 0.624f }, 10, posedPlain (drumPanic, drum), {} },
+        { "bass_drum_nail_blow_atlas.png", { 4, 2, 517, 414, 239.5f, 409.5f, 0.5f }, 7, drumNailBlow, {} },
 
-    if (name == "tambourine_happy_atlas.png")
-        return drawAtlas (width, height, { 2, 2, 415, 490, 188.625f, 444.0f, 0.46f }, 4, posed (tambourineHappy, tambourine));
-    if (name == "tambourine_nervous_atlas.png")
-        return drawAtlas (width, height, { 7, 1, 470, 490, 203.625f, 444.0f, 0.46f }, 7, posed (tambourineNervous, tambourine));
-    if (name == "korvane_atlas.png")
-        return drawAtlas (width, height, { 4, 3, 340, 412, 160.0f, 384.0f, 0.93f }, 11, posed (tambourineBurning, tambourine), korvaneGround);
-    if (name == "tambourine_backflip_atlas.png")
-        return drawAtlas (width, height, { 3, 3, 483, 558, 250.5f, 540.5f, 0.66f }, 9, posed (tambourineBackflip, tambourine));
+        { "bass_guitar_idle_atlas.png", { 2, 2, 510, 605, 197.0f, 584.5f, 0.65f }, 4, posedPlain (guitarIdle, guitar), {} },
+        { "bass_guitar_nervous_atlas.png", { 2, 2, 510, 605, 204.0f, 584.5f, 0.65f }, 4, posedPlain (guitarNervous, guitar), {} },
+        { "bass_guitar_panic_atlas.png", { 4, 2, 627, 627, 297.25f, 592.5f, 0.65f }, 8, posedPlain (guitarPanic, guitar), {} },
+        { "bass_guitar_slap_solo_atlas.png", { 4, 3, 574, 583, 242.0f, 573.5f, 0.65f }, 12, guitarSlapSolo, {} },
 
-    if (name == "cymbal_idle_atlas.png")
-        return drawAtlas (width, height, { 3, 1, 505, 535, 224.0f, 518.0f, 0.585f }, 3, posed (cymbalIdle, cymbal));
-    if (name == "cymbal_nervous_atlas.png")
-        return drawAtlas (width, height, { 3, 2, 505, 535, 224.0f, 518.0f, 0.585f }, 6, posed (cymbalNervous, cymbal));
-    if (name == "cymbal_panic_atlas.png")
-        return drawAtlas (width, height, { 4, 3, 627, 627, 320.0f, 595.0f, 0.68f }, 12, posed (cymbalPanic, cymbal));
-    if (name == "cymbal_bow_atlas.png")
-        return drawAtlas (width, height, { 4, 2, 473, 569, 198.0f, 551.0f, 0.585f }, 7, cymbalBow);
+        { "tambourine_happy_atlas.png", { 2, 2, 415, 490, 188.625f, 444.0f, 0.46f }, 4, posed (tambourineHappy, tambourine), {} },
+        { "tambourine_nervous_atlas.png", { 7, 1, 470, 490, 203.625f, 444.0f, 0.46f }, 7, posed (tambourineNervous, tambourine), {} },
+        { "korvane_atlas.png", { 4, 3, 340, 412, 160.0f, 384.0f, 0.93f }, 11, posed (tambourineBurning, tambourine), korvaneGround },
+        { "tambourine_backflip_atlas.png", { 3, 3, 483, 558, 250.5f, 540.5f, 0.66f }, 9, posed (tambourineBackflip, tambourine), {} },
 
+        { "cymbal_idle_atlas.png", { 3, 1, 505, 535, 224.0f, 518.0f, 0.585f }, 3, posed (cymbalIdle, cymbal), {} },
+        { "cymbal_nervous_atlas.png", { 3, 2, 505, 535, 224.0f, 518.0f, 0.585f }, 6, posed (cymbalNervous, cymbal), {} },
+        { "cymbal_panic_atlas.png", { 4, 3, 627, 627, 320.0f, 595.0f, 0.68f }, 12, posed (cymbalPanic, cymbal), {} },
+        { "cymbal_bow_atlas.png", { 4, 2, 473, 569, 198.0f, 551.0f, 0.585f }, 7, cymbalBow, {} },
+    };
+
+    for (const auto& atlas : atlases)
+        if (name == atlas.fileName)
+            return drawAtlas (width, height, atlas.layout, atlas.cells, atlas.draw, atlas.pivotYForCell);
     return {};
 }
 
