@@ -342,7 +342,7 @@ int main (int argc, char** argv)
         {
             WindowMock window (*lf, lf == &serious, 900);
             sheet.add (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f),
-                       lf == &serious ? "Serious, 900 x 675" : "Fun, 900 x 675 (without the stage's characters)");
+                       lf == &serious ? "Serious, 900 x 675" : "Fun, 900 x 675 (the backdrop alone: no stage, no overlay)");
         }
     }
 
