@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/ResamplerFactory.h"
 
+#include "bench/BenchmarkReporting.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,12 +41,6 @@ juce::AudioBuffer<float> makeInput (int block, bool denormal)
     return input;
 }
 
-void setRealtimeCounter (benchmark::State& state, int block)
-{
-    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * block / sampleRate,
-                                                     benchmark::Counter::kIsRate);
-}
-
 void engineBenchmark (benchmark::State& state, int mode, int block, bool denormal)
 {
     frozen::Settings settings;
@@ -72,7 +68,7 @@ void engineBenchmark (benchmark::State& state, int mode, int block, bool denorma
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    setRealtimeCounter (state, block);
+    benchsupport::setRealtimeCounter (state, block, sampleRate);
 }
 
 // What the engine cannot avoid: per chunk of at most 256 samples, each kernel channel's mono
@@ -123,31 +119,9 @@ void floorBenchmark (benchmark::State& state, int block)
         }
     }
 
-    setRealtimeCounter (state, block);
+    benchsupport::setRealtimeCounter (state, block, sampleRate);
 }
 
-// Collects the realtime counter of every benchmark while the console reporter prints as usual.
-class CollectingReporter : public benchmark::ConsoleReporter
-{
-public:
-    // Colours only on a terminal, so that logs stay readable.
-    CollectingReporter() : ConsoleReporter (isatty (fileno (stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-
-        for (const auto& run : runs)
-        {
-            const auto counter = run.counters.find ("realtime");
-
-            if (! run.error_occurred && counter != run.counters.end())
-                realtime[run.benchmark_name()] = counter->second.value;
-        }
-    }
-
-    std::map<std::string, double> realtime;
-};
 
 std::string name (const char* kind, const char* quality, int block, const char* variant = "")
 {
@@ -181,7 +155,7 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    CollectingReporter reporter;
+    benchsupport::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 

@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 
+#include "bench/BenchmarkReporting.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -33,12 +35,6 @@ juce::AudioBuffer<float> makeInput()
             input.setSample (c, i, level (generator));
 
     return input;
-}
-
-void setRealtimeCounter (benchmark::State& state)
-{
-    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * block / sampleRate,
-                                                     benchmark::Counter::kIsRate);
 }
 
 // The plug-in's defaults except the drive, so that both sides saturate alike.
@@ -70,7 +66,7 @@ void engineBenchmark (benchmark::State& state, int mode)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    setRealtimeCounter (state);
+    benchsupport::setRealtimeCounter (state, block, sampleRate);
 }
 
 void bundleBenchmark (benchmark::State& state, int mode)
@@ -115,30 +111,10 @@ void bundleBenchmark (benchmark::State& state, int mode)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    setRealtimeCounter (state);
+    benchsupport::setRealtimeCounter (state, block, sampleRate);
     instance->releaseResources();
 }
 
-class CollectingReporter : public benchmark::ConsoleReporter
-{
-public:
-    CollectingReporter() : ConsoleReporter (isatty (fileno (stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-
-        for (const auto& run : runs)
-        {
-            const auto counter = run.counters.find ("realtime");
-
-            if (! run.error_occurred && counter != run.counters.end())
-                realtime[run.benchmark_name()] = counter->second.value;
-        }
-    }
-
-    std::map<std::string, double> realtime;
-};
 } // namespace
 
 int main (int argc, char** argv)
@@ -155,7 +131,7 @@ int main (int argc, char** argv)
     }
 
     benchmark::Initialize (&argc, argv);
-    CollectingReporter reporter;
+    benchsupport::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
