@@ -26,18 +26,14 @@ juce::PluginDescription describe()
 
 std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
+    const auto description = describe();
 
-    if (found.isEmpty())
-    {
-        ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
+    if (description.fileOrIdentifier.isEmpty())
         return nullptr;
-    }
 
+    juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
 
     if (instance == nullptr)
         ADD_FAILURE() << "the bundle did not load: " << error;

@@ -4,6 +4,7 @@
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
 #include "tests/plugin/ChangeCounter.h"
+#include "tests/plugin/HostileXml.h"
 #include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
@@ -99,17 +100,9 @@ TEST (Preferences, WhatTheFileReadsAs)
     }
 
     // A million nested elements would overflow the XML reader's stack: refused, read as Fun.
-    {
-        juce::MemoryOutputStream deep;
-        deep << "<CalderinePreferences defaultAppearance=\"1\">";
-        for (int i = 0; i < 1000000; ++i)
-            deep << "<a>";
-        for (int i = 0; i < 1000000; ++i)
-            deep << "</a>";
-        deep << "</CalderinePreferences>";
-        ASSERT_TRUE (file.replaceWithData (deep.getData(), deep.getDataSize()));
-        EXPECT_EQ (preferences::readDefaultAppearance (file), 0);
-    }
+    ASSERT_TRUE (file.replaceWithText (
+        plugintest::deeplyNestedXml ("<CalderinePreferences defaultAppearance=\"1\">", "</CalderinePreferences>")));
+    EXPECT_EQ (preferences::readDefaultAppearance (file), 0);
 
     // A folder where the file should be reads as Fun too.
     file.deleteFile();

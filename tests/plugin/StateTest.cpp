@@ -4,6 +4,7 @@
 #include "plugin/KorvaneProcessor.h"
 #include "tests/plugin/CalderineHost.h"
 #include "tests/plugin/ChangeCounter.h"
+#include "tests/plugin/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -232,14 +233,9 @@ std::vector<std::pair<const char*, juce::MemoryBlock>> garbage()
     cases.emplace_back ("10 MB document with a wrong version", blobFromXml (big.toString()));
 
     // Deep nesting: our guard refuses it before the framework's recursive reader sees it.
-    juce::MemoryOutputStream deep;
-    deep << "<Calderine0911State schemaVersion=\"101\" appearance=\"0\">";
-    for (int i = 0; i < 1000000; ++i)
-        deep << "<a>";
-    for (int i = 0; i < 1000000; ++i)
-        deep << "</a>";
-    deep << "</Calderine0911State>";
-    cases.emplace_back ("a million nested elements", blobFromText (deep.toString()));
+    cases.emplace_back ("a million nested elements",
+                        blobFromText (plugintest::deeplyNestedXml ("<Calderine0911State schemaVersion=\"101\" appearance=\"0\">",
+                                                                   "</Calderine0911State>")));
     return cases;
 }
 } // namespace
