@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+
 namespace
 {
 struct Result
@@ -111,11 +113,26 @@ TEST (RenderTool, BadInputEndsWithOneLineAndLeavesTheOutputAlone)
     const auto good = folder.root().getChildFile ("good.wav");
     const auto text = folder.root().getChildFile ("notes.wav");
     const auto surround = folder.root().getChildFile ("surround.wav");
+    const auto lying = folder.root().getChildFile ("lying.wav");
     const auto unreadable = folder.root().getChildFile ("folder.wav");
     const auto fakeBundle = folder.root().getChildFile ("Fake.vst3/Contents/x86_64-linux/Fake.so");
 
     writeWav (good, 2, 48000.0, 4800);
     writeWav (surround, 6, 48000.0, 4800);
+
+    // A small file whose header announces 2 GB of audio.
+    {
+        writeWav (lying, 1, 48000.0, 4800);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (lying.loadFileAsData (bytes));
+        const auto* begin = static_cast<const char*> (bytes.getData());
+        const char tag[] = "data";
+        const auto data = std::search (begin, begin + bytes.getSize(), tag, tag + 4) - begin;
+        ASSERT_LT (data + 8, (long) bytes.getSize());
+        const char announced[] { '\xf0', '\xff', '\xff', '\x7f' }; // little-endian 0x7ffffff0
+        bytes.copyFrom (announced, (int) data + 4, sizeof (announced));
+        ASSERT_TRUE (lying.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
     ASSERT_TRUE (text.replaceWithText ("this is not audio"));
     ASSERT_TRUE (unreadable.createDirectory());
     ASSERT_TRUE (fakeBundle.getParentDirectory().createDirectory());
@@ -140,6 +157,8 @@ TEST (RenderTool, BadInputEndsWithOneLineAndLeavesTheOutputAlone)
         { "unreadable file", withOut ({ "--plugin", bundle, "--in", unreadable.getFullPathName() }), "not found" },
         { "not a WAV", withOut ({ "--plugin", bundle, "--in", text.getFullPathName() }), "not a WAV file" },
         { "six channels", withOut ({ "--plugin", bundle, "--in", surround.getFullPathName() }), "6 channels" },
+        { "header announcing more than the file holds", withOut ({ "--plugin", bundle, "--in", lying.getFullPathName() }),
+          "cut short" },
         { "unknown parameter", withOut ({ "--plugin", bundle, "--in", good.getFullPathName(), "--warmth", "3" }),
           "unknown parameter id \"warmth\"" },
         { "not a number", withOut ({ "--plugin", bundle, "--in", good.getFullPathName(), "--drive", "loud" }),

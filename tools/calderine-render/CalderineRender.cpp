@@ -176,6 +176,14 @@ juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
     if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
         fail ("the input holds no usable audio: " + file.getFullPathName());
 
+    // The length comes from the header; a damaged file may announce hours of audio it does not
+    // hold, and reading it would take that much memory and time.
+    const auto bytesAnnounced = reader->lengthInSamples * (juce::int64) reader->numChannels
+                                * (juce::int64) juce::jmax (1u, reader->bitsPerSample / 8);
+
+    if (bytesAnnounced > file.getSize())
+        fail ("the input is cut short: its header announces more audio than the file holds: " + file.getFullPathName());
+
     if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
         fail ("unsupported sample rate " + juce::String (reader->sampleRate) + " Hz");
 
