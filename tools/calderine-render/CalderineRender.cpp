@@ -165,10 +165,13 @@ void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBu
 
     stream.release(); // the writer owns it now
 
-    // A full disk shows in the stream's status once the data has been flushed.
+    // A full disk (or a file size limit) shows as a failed write or flush; a write that was
+    // only partly taken leaves no reason in the stream's status.
     if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush()
         || file->getStatus().failed())
-        fail ("cannot write " + destination.getFullPathName() + ": " + file->getStatus().getErrorMessage());
+        fail ("cannot write " + destination.getFullPathName() + ": "
+              + (file->getStatus().failed() ? file->getStatus().getErrorMessage()
+                                            : juce::String ("only part of the audio could be written")));
 }
 
 juce::String decibels (float gain)
