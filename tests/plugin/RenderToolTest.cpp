@@ -8,28 +8,77 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 struct Result
 {
     int exitCode = -1;
-    juce::String output;
+    juce::String out, err;
 };
 
-Result runTool (juce::StringArray args)
+// Runs the tool with its standard output and error kept apart. `asNobody` runs it as the
+// unprivileged user "nobody" when the tests run as root (who may write anywhere), so that a
+// folder without write permission really cannot be written.
+Result runTool (const juce::StringArray& toolArgs, bool asNobody = false)
 {
-    args.insert (0, CALDERINE_RENDER_TOOL);
-    juce::ChildProcess process;
+    juce::StringArray args;
+
+    if (asNobody && ::geteuid() == 0)
+        args = { "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups" };
+
+    args.add (CALDERINE_RENDER_TOOL);
+    args.addArray (toolArgs);
+
+    juce::TemporaryFile out, err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, out.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen (&actions, 2, err.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<char*> argv;
+
+    for (auto& arg : args)
+        argv.push_back (const_cast<char*> (arg.toRawUTF8()));
+
+    argv.push_back (nullptr);
+
     Result result;
+    pid_t child = 0;
+    int status = 0;
 
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
+    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0
+        && ::waitpid (child, &status, 0) == child && WIFEXITED (status))
+        result.exitCode = WEXITSTATUS (status);
 
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
+    posix_spawn_file_actions_destroy (&actions);
+    result.out = out.getFile().loadFileAsString();
+    result.err = err.getFile().loadFileAsString();
     return result;
+}
+
+// Every file and folder under `root` with its bytes, to show that a run changed nothing.
+std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& root)
+{
+    std::map<juce::String, juce::MemoryBlock> entries;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
+    {
+        juce::MemoryBlock bytes;
+
+        if (! entry.isDirectory())
+            entry.getFile().loadFileAsData (bytes);
+
+        entries[entry.getFile().getRelativePathFrom (root) + (entry.isDirectory() ? "/" : "")] = bytes;
+    }
+
+    return entries;
 }
 
 void writeWav (const juce::File& file, int channels, double rate, int length)
@@ -66,12 +115,15 @@ TEST (RenderTool, RendersTheDemoThroughTheBundle)
     const auto result = runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--out", out.getFullPathName(),
                                    "--drive", "6", "--tilt", "-2", "--mix", "100", "--output", "-3", "--quality", "good",
                                    "--bypass", "off" });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_EQ (result.err, "") << "nothing to say when every value is in range";
 
-    for (const char* expected : { "Calderine", "latency:    7 samples", "Saturation", "6.5", "Tilt", "-2.00", "Mix",
-                                  "100.0", "Output", "-3.0", "Good (lower CPU)", "Bypass", "Off", "peak", "RMS",
+    // Each parameter as the host shows it and, beside it, as typed in the option's own units.
+    for (const char* expected : { "Calderine", "latency:    7 samples", "Saturation", "6.5", "--drive 6 dB", "Tilt",
+                                  "-2.00 dB/oct", "--tilt -2 dB/oct", "Mix", "100.0 %", "--mix 100 %", "Output",
+                                  "-3.0 dB", "--output -3 dB", "Good (lower CPU)", "Bypass", "Off", "peak", "RMS",
                                   "realtime" })
-        EXPECT_TRUE (result.output.contains (expected)) << "missing \"" << expected << "\" in:\n" << result.output;
+        EXPECT_TRUE (result.out.contains (expected)) << "missing \"" << expected << "\" in:\n" << result.out;
 
     auto reader = readWav (out);
     ASSERT_NE (reader, nullptr);
@@ -96,7 +148,7 @@ TEST (RenderTool, RendersAMonoFile)
 
     const auto result = runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--in", in.getFullPathName(), "--out",
                                    out.getFullPathName(), "--mix", "0" });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_EQ (result.exitCode, 0) << result.err;
 
     auto reader = readWav (out);
     ASSERT_NE (reader, nullptr);
@@ -105,19 +157,29 @@ TEST (RenderTool, RendersAMonoFile)
     EXPECT_EQ (reader->sampleRate, 44100.0);
 }
 
-TEST (RenderTool, BadInputEndsWithOneLineAndLeavesTheOutputAlone)
+// Each row: the arguments (after --out and the row's output file), the exit status, the line
+// on standard error, and the folder afterwards: a failed run leaves it exactly as it was (an
+// existing output untouched, no new file, no temporary file, no folder created); a run that
+// clamps a value writes its output and nothing else.
+TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
 {
     testsupport::TemporaryConfigFolder folder;
+    const auto root = folder.root();
     const auto bundle = hosttest::bundle().getFullPathName();
-    const auto out = folder.root().getChildFile ("existing.wav");
-    const auto good = folder.root().getChildFile ("good.wav");
-    const auto text = folder.root().getChildFile ("notes.wav");
-    const auto surround = folder.root().getChildFile ("surround.wav");
-    const auto lying = folder.root().getChildFile ("lying.wav");
-    const auto unreadable = folder.root().getChildFile ("folder.wav");
-    const auto fakeBundle = folder.root().getChildFile ("Fake.vst3/Contents/x86_64-linux/Fake.so");
+    const auto out = root.getChildFile ("existing.wav");
+    const auto fresh = root.getChildFile ("fresh.wav");
+    const auto good = root.getChildFile ("good.wav").getFullPathName();
+    const auto text = root.getChildFile ("notes.wav");
+    const auto surround = root.getChildFile ("surround.wav");
+    const auto lying = root.getChildFile ("lying.wav");
+    const auto aFolder = root.getChildFile ("folder.wav");
+    const auto locked = root.getChildFile ("locked");
+    const auto libraryPath = [&] (const char* name) {
+        return root.getChildFile (juce::String (name) + ".vst3/Contents/x86_64-linux/" + name + ".so");
+    };
+    const auto bundleNamed = [&] (const char* name) { return root.getChildFile (juce::String (name) + ".vst3"); };
 
-    writeWav (good, 2, 48000.0, 4800);
+    writeWav (root.getChildFile ("good.wav"), 2, 48000.0, 4800);
     writeWav (surround, 6, 48000.0, 4800);
 
     // A small file whose header announces 2 GB of audio.
@@ -134,56 +196,129 @@ TEST (RenderTool, BadInputEndsWithOneLineAndLeavesTheOutputAlone)
         ASSERT_TRUE (lying.replaceWithData (bytes.getData(), bytes.getSize()));
     }
     ASSERT_TRUE (text.replaceWithText ("this is not audio"));
-    ASSERT_TRUE (unreadable.createDirectory());
-    ASSERT_TRUE (fakeBundle.getParentDirectory().createDirectory());
-    ASSERT_TRUE (fakeBundle.replaceWithText ("not a shared object"));
+    ASSERT_TRUE (aFolder.createDirectory());
     ASSERT_TRUE (out.replaceWithText ("precious"));
+
+    // Bundles that do not load: a file where the folder belongs, a folder without its library,
+    // a library that is not one, and a real library that is no VST3 plug-in.
+    ASSERT_TRUE (bundleNamed ("File").replaceWithText ("not a folder"));
+    ASSERT_TRUE (bundleNamed ("Empty").getChildFile ("Contents").createDirectory());
+    ASSERT_TRUE (libraryPath ("Fake").getParentDirectory().createDirectory());
+    ASSERT_TRUE (libraryPath ("Fake").replaceWithText ("not a shared object"));
+    ASSERT_TRUE (libraryPath ("Foreign").getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (CALDERINE_NOT_A_PLUGIN).copyFileTo (libraryPath ("Foreign")));
+
+    // A folder its user cannot write, holding an output from before. The tool runs as "nobody"
+    // for these rows (see runTool), so the folders on the way must let that user through.
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.getChildFile ("existing.wav").replaceWithText ("precious"));
+    ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    ASSERT_EQ (runTool ({ "--help" }, true).exitCode, 0) << "the tool must run as nobody";
 
     struct Case
     {
         const char* name;
         juce::StringArray args;
-        const char* message;
+        juce::File output;
+        int exitCode;
+        juce::String line; // after "calderine-render: "
+        bool asNobody = false;
     };
 
-    const auto withOut = [&] (juce::StringArray args) {
-        args.addArray (juce::StringArray { "--out", out.getFullPathName() });
-        return args;
+    const auto missingFolder = root.getChildFile ("missing/out.wav");
+    const auto throughAFile = text.getChildFile ("out.wav");
+    const auto lockedExisting = locked.getChildFile ("existing.wav");
+    const auto lockedNew = locked.getChildFile ("new.wav");
+    const auto cannotWrite = [] (const juce::File& file, const char* reason) {
+        return "cannot write " + file.getFullPathName() + ": " + reason;
     };
+    const auto doesNotLoad = juce::String ("the plug-in bundle does not load: ");
 
     const Case cases[] {
-        { "missing file", withOut ({ "--plugin", bundle, "--in", folder.root().getChildFile ("nope.wav").getFullPathName() }),
-          "not found" },
-        { "unreadable file", withOut ({ "--plugin", bundle, "--in", unreadable.getFullPathName() }), "not found" },
-        { "not a WAV", withOut ({ "--plugin", bundle, "--in", text.getFullPathName() }), "not a WAV file" },
-        { "six channels", withOut ({ "--plugin", bundle, "--in", surround.getFullPathName() }), "6 channels" },
-        { "header announcing more than the file holds", withOut ({ "--plugin", bundle, "--in", lying.getFullPathName() }),
-          "cut short" },
-        { "unknown parameter", withOut ({ "--plugin", bundle, "--in", good.getFullPathName(), "--warmth", "3" }),
+        { "missing file", { "--plugin", bundle, "--in", root.getChildFile ("nope.wav").getFullPathName() }, out, 1,
+          "input file not found: " + root.getChildFile ("nope.wav").getFullPathName() },
+        { "unreadable file", { "--plugin", bundle, "--in", aFolder.getFullPathName() }, out, 1,
+          "input file not found: " + aFolder.getFullPathName() },
+        { "not a WAV", { "--plugin", bundle, "--in", text.getFullPathName() }, out, 1,
+          "not a WAV file: " + text.getFullPathName() },
+        { "six channels", { "--plugin", bundle, "--in", surround.getFullPathName() }, out, 1,
+          "the input has 6 channels; only mono and stereo are supported" },
+        { "header announcing more than the file holds", { "--plugin", bundle, "--in", lying.getFullPathName() }, out, 1,
+          "the input is cut short: its header announces more audio than the file holds: " + lying.getFullPathName() },
+        { "unknown parameter", { "--plugin", bundle, "--in", good, "--warmth", "3" }, out, 1,
           "unknown parameter id \"warmth\"" },
-        { "not a number", withOut ({ "--plugin", bundle, "--in", good.getFullPathName(), "--drive", "loud" }),
-          "not a number" },
-        { "bad quality", withOut ({ "--plugin", bundle, "--quality", "best" }), "quality must be" },
-        { "missing bundle", withOut ({ "--plugin", folder.root().getChildFile ("None.vst3").getFullPathName() }),
-          "not found" },
-        { "bundle that does not load",
-          withOut ({ "--plugin", folder.root().getChildFile ("Fake.vst3").getFullPathName() }), "does not load" },
-        { "option without value", withOut ({ "--plugin", bundle, "--drive" }), "needs a value" },
+        { "not a number", { "--plugin", bundle, "--in", good, "--drive", "loud" }, out, 1,
+          "the value of --drive is not a number: \"loud\"" },
+        { "hex number", { "--plugin", bundle, "--in", good, "--drive", "0x10" }, out, 1,
+          "the value of --drive is not a number: \"0x10\"" },
+        { "number with a unit", { "--plugin", bundle, "--in", good, "--output", "-3dB" }, out, 1,
+          "the value of --output is not a number: \"-3dB\"" },
+        { "number with text after a space", { "--plugin", bundle, "--in", good, "--mix", "50 %" }, out, 1,
+          "the value of --mix is not a number: \"50 %\"" },
+        { "nan", { "--plugin", bundle, "--in", good, "--tilt", "nan" }, out, 1, "the value of --tilt is not a number: \"nan\"" },
+        { "infinity", { "--plugin", bundle, "--in", good, "--output", "-inf" }, out, 1,
+          "the value of --output is not a number: \"-inf\"" },
+        { "overflowing exponent", { "--plugin", bundle, "--in", good, "--mix", "1e999" }, out, 1,
+          "the value of --mix is not a number: \"1e999\"" },
+        { "bad quality", { "--plugin", bundle, "--quality", "best" }, out, 1, "quality must be great or good, not \"best\"" },
+        { "option without value", { "--plugin", bundle, "--drive" }, out, 1, "option --drive needs a value" },
+        { "mix above its range", { "--plugin", bundle, "--in", good, "--mix", "150" }, fresh, 0,
+          "--mix 150 is outside 0 to 100 %; using 100 %" },
+        { "drive above its range", { "--plugin", bundle, "--in", good, "--drive", "1000" }, fresh, 0,
+          "--drive 1000 is outside -12 to 20 dB; using 20 dB" },
+        { "drive below its range, with an exponent", { "--plugin", bundle, "--in", good, "--drive", "-1.5e2" }, fresh, 0,
+          "--drive -1.5e2 is outside -12 to 20 dB; using -12 dB" },
+        { "tilt above its range", { "--plugin", bundle, "--in", good, "--tilt", "10" }, fresh, 0,
+          "--tilt 10 is outside -4.5 to 4.5 dB/oct; using 4.5 dB/oct" },
+        { "output above its range", { "--plugin", bundle, "--in", good, "--output", "500" }, fresh, 0,
+          "--output 500 is outside -96 to 12 dB; using 12 dB" },
+        { "output folder missing", { "--plugin", bundle, "--in", good }, missingFolder, 1,
+          cannotWrite (missingFolder, "No such file or directory") },
+        { "output is a folder", { "--plugin", bundle, "--in", good }, aFolder, 1, cannotWrite (aFolder, "Is a directory") },
+        { "output folder is a file", { "--plugin", bundle, "--in", good }, throughAFile, 1,
+          cannotWrite (throughAFile, "Not a directory") },
+        { "output folder not writable, output there before", { "--plugin", bundle, "--in", good }, lockedExisting, 1,
+          cannotWrite (lockedExisting, "Permission denied"), true },
+        { "output folder not writable, new output", { "--plugin", bundle, "--in", good }, lockedNew, 1,
+          cannotWrite (lockedNew, "Permission denied"), true },
+        { "missing bundle", { "--plugin", bundleNamed ("None").getFullPathName() }, out, 1,
+          "plug-in bundle not found: " + bundleNamed ("None").getFullPathName() },
+        { "bundle that is a file", { "--plugin", bundleNamed ("File").getFullPathName() }, out, 1,
+          doesNotLoad + bundleNamed ("File").getFullPathName() + " is not a folder named *.vst3" },
+        { "bundle without its library", { "--plugin", bundleNamed ("Empty").getFullPathName() }, out, 1,
+          doesNotLoad + "no Contents/x86_64-linux/Empty.so in " + bundleNamed ("Empty").getFullPathName() },
+        { "bundle whose library does not open", { "--plugin", bundleNamed ("Fake").getFullPathName() }, out, 1,
+          doesNotLoad + libraryPath ("Fake").getFullPathName() + ": " }, // the loader's own reason follows
+        { "bundle whose library is no VST3 plug-in", { "--plugin", bundleNamed ("Foreign").getFullPathName() }, out, 1,
+          doesNotLoad + "no VST3 factory (no GetPluginFactory) in " + libraryPath ("Foreign").getFullPathName() },
     };
 
     for (const auto& c : cases)
     {
-        auto args = c.args;
+        const auto before = snapshot (root);
+        juce::StringArray args { "--out", c.output.getFullPathName() };
+        args.addArray (c.args);
 
-        // "option without value" must keep --drive last.
-        if (juce::String (c.name) == "option without value")
-            args = juce::StringArray { "--out", out.getFullPathName(), "--plugin", bundle, "--drive" };
+        const auto result = runTool (args, c.asNobody);
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.name << ": " << result.err;
+        EXPECT_TRUE (result.err.startsWith ("calderine-render: " + c.line)) << c.name << ": " << result.err;
+        EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << c.name << ": more than one line:\n" << result.err;
 
-        const auto result = runTool (args);
-        EXPECT_NE (result.exitCode, 0) << c.name;
-        EXPECT_TRUE (result.output.contains (c.message)) << c.name << ": " << result.output;
-        EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << c.name << ": more than one line:\n" << result.output;
-        EXPECT_TRUE (result.output.startsWith ("calderine-render: ")) << c.name << ": " << result.output;
-        EXPECT_EQ (out.loadFileAsString(), "precious") << c.name;
+        if (c.exitCode == 0)
+        {
+            const auto reader = readWav (c.output);
+            ASSERT_NE (reader, nullptr) << c.name;
+            EXPECT_EQ (reader->lengthInSamples, 4800) << c.name;
+            c.output.deleteFile();
+        }
+        else
+        {
+            EXPECT_EQ (result.out, "") << c.name;
+        }
+
+        EXPECT_TRUE (snapshot (root) == before) << c.name << ": the folder changed";
     }
+
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755); // so that the folder can be removed
 }

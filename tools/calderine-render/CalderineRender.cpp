@@ -2,8 +2,11 @@
 // framework's VST3 hosting as a DAW does, sets parameters in their own units, renders a WAV
 // file (or a built-in demo of drums and bass) through it and reports what it did.
 
-#include "plugin/PanicPlatformControls.h"
+#include "tools/calderine-render/BundleCheck.h"
 #include "tools/calderine-render/DemoSignal.h"
+#include "tools/calderine-render/Failure.h"
+#include "tools/calderine-render/ParameterSettings.h"
+#include "tools/calderine-render/PendingOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,11 +15,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <optional>
 
 namespace
 {
+using calderinerender::fail;
+
 constexpr int blockSize = 512;
 constexpr double demoSampleRate = 48000.0;
 constexpr double demoSeconds = 6.0;
@@ -28,45 +32,13 @@ const char* const usage =
     "Without --in it renders a built-in demo of drums and bass. The plug-in defaults to\n"
     "~/.vst3/Calderine.vst3, the result to calderine-render.wav.\n";
 
-struct Failure
-{
-    juce::String message;
-};
-
-[[noreturn]] void fail (const juce::String& message)
-{
-    throw Failure { message };
-}
-
-// Host-visible name of each parameter id.
-const std::map<juce::String, juce::String> parameterNames {
-    { "drive", "Saturation" }, { "tilt", "Tilt" },     { "mix", "Mix" },
-    { "output", "Output" },    { "bypass", "Bypass" }, { "quality", "Anti-Aliasing Quality" },
-};
-
 struct Options
 {
     juce::File plugin = juce::File ("~/.vst3/Calderine.vst3");
     std::optional<juce::File> input;
     juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile ("calderine-render.wav");
-    std::vector<std::pair<juce::String, juce::String>> parameters; // id, value as typed
+    std::vector<calderinerender::Setting> settings;
 };
-
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-
-    if (trimmed.isEmpty())
-        return std::nullopt;
-
-    char* end = nullptr;
-    const auto value = std::strtod (trimmed.toRawUTF8(), &end);
-
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
-        return std::nullopt;
-
-    return value;
-}
 
 Options parseArguments (const juce::StringArray& args)
 {
@@ -97,61 +69,13 @@ Options parseArguments (const juce::StringArray& args)
             options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (key == "out")
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (parameterNames.count (key) > 0)
-            options.parameters.emplace_back (key, value);
+        else if (calderinerender::isParameterOption (key))
+            options.settings.push_back (calderinerender::readSetting (key, value));
         else
             fail ("unknown parameter id \"" + key + "\" (known: drive, tilt, mix, output, bypass, quality)");
     }
 
     return options;
-}
-
-// The normalised value for a parameter given in its own units.
-float normalisedValue (juce::AudioProcessorParameter& parameter, const juce::String& id, const juce::String& typed)
-{
-    if (id == "quality")
-    {
-        const auto word = typed.trim().toLowerCase();
-        const auto& names = panicplatformcontrols::qualityNames();
-
-        if (word == "great" || word == "0")
-            return parameter.getValueForText (names[0]);
-        if (word == "good" || word == "1")
-            return parameter.getValueForText (names[1]);
-
-        fail ("quality must be great or good, not \"" + typed + "\"");
-    }
-
-    if (id == "bypass")
-    {
-        const auto word = typed.trim().toLowerCase();
-
-        if (word == "on" || word == "1" || word == "true")
-            return 1.0f;
-        if (word == "off" || word == "0" || word == "false")
-            return 0.0f;
-
-        fail ("bypass must be on or off, not \"" + typed + "\"");
-    }
-
-    const auto number = parseNumber (typed);
-
-    if (! number)
-        fail ("the value of --" + id + " is not a number: \"" + typed + "\"");
-
-    // The drive's text is on the plug-in's 0 to 10 display scale; the others are in their units.
-    const auto text = id == "drive" ? juce::String (panicplatformcontrols::displayedSaturationForDrive (*number), 6)
-                                    : juce::String (*number, 6);
-    return parameter.getValueForText (text);
-}
-
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
-{
-    for (auto* p : instance.getParameters())
-        if (p->getName (1024) == name)
-            return p;
-
-    return nullptr;
 }
 
 juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
@@ -201,20 +125,53 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     if (! bundle.exists())
         fail ("plug-in bundle not found: " + bundle.getFullPathName());
 
+    const juce::String doesNotLoad = "the plug-in bundle does not load: ";
+
+    if (const auto fault = calderinerender::visibleBundleFault (bundle))
+        fail (doesNotLoad + *fault);
+
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, bundle.getFullPathName());
 
     if (found.isEmpty())
-        fail ("the plug-in bundle does not load: " + bundle.getFullPathName());
+        fail (doesNotLoad + calderinerender::libraryFault (bundle).value_or (bundle.getFullPathName()));
 
     juce::String error;
     auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
 
     if (instance == nullptr)
-        fail ("the plug-in bundle does not load: " + bundle.getFullPathName() + (error.isNotEmpty() ? " (" + error + ")" : ""));
+        fail (doesNotLoad + bundle.getFullPathName() + (error.isNotEmpty() ? " (" + error + ")" : ""));
 
     return instance;
+}
+
+// The rendered audio as a 32-bit float WAV file into the claimed output's temporary file.
+void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBuffer<float>& audio, double sampleRate,
+               const juce::File& destination)
+{
+    auto stream = std::make_unique<juce::FileOutputStream> (result.file());
+    auto* file = stream.get();
+
+    if (stream->failedToOpen())
+        fail ("cannot write " + destination.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+
+    if (writer == nullptr)
+        fail ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz");
+
+    stream.release(); // the writer owns it now
+
+    // A full disk (or a file size limit) shows as a failed write or flush; a write that was
+    // only partly taken leaves no reason in the stream's status.
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush()
+        || file->getStatus().failed())
+        fail ("cannot write " + destination.getFullPathName() + ": "
+              + (file->getStatus().failed() ? file->getStatus().getErrorMessage()
+                                            : juce::String ("only part of the audio could be written")));
 }
 
 juce::String decibels (float gain)
@@ -242,6 +199,9 @@ int run (const juce::StringArray& args)
 {
     const auto options = parseArguments (args);
 
+    // Claimed first, so that an output that cannot be written stops the run before any work.
+    calderinerender::PendingOutput result (options.output);
+
     double sampleRate = demoSampleRate;
     const auto input = options.input ? readInput (*options.input, sampleRate)
                                      : calderinerender::makeDemoSignal (demoSampleRate, demoSeconds);
@@ -258,15 +218,7 @@ int run (const juce::StringArray& args)
     if (! plugin->setBusesLayout (layout))
         fail ("the plug-in refuses a " + juce::String (channels) + "-channel layout");
 
-    for (const auto& [id, typed] : options.parameters)
-    {
-        auto* parameter = findParameter (*plugin, parameterNames.at (id));
-
-        if (parameter == nullptr)
-            fail ("the plug-in has no parameter \"" + id + "\"");
-
-        parameter->setValueNotifyingHost (normalisedValue (*parameter, id, typed));
-    }
+    const auto used = calderinerender::applySettings (*plugin, options.settings, std::cerr);
 
     // The parameters reach the plug-in with the first block; preparing again afterwards lets
     // the render start at the chosen settings instead of gliding there.
@@ -283,11 +235,7 @@ int run (const juce::StringArray& args)
     std::cout << "plug-in:    " << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
               << plugin->getPluginDescription().manufacturerName << " (" << options.plugin.getFullPathName() << ")\n"
               << "latency:    " << latency << " samples (compensated)\n"
-              << "parameters:\n";
-
-    for (auto* p : plugin->getParameters())
-        std::cout << "  " << p->getName (64).paddedRight (' ', 24)
-                  << (p->getCurrentValueAsText() + " " + p->getLabel()).trimEnd() << "\n";
+              << calderinerender::describeParameters (*plugin, used);
 
     // Render with the plug-in's latency compensated: the input is followed by `latency`
     // samples of silence and the first `latency` output samples are dropped.
@@ -322,36 +270,8 @@ int run (const juce::StringArray& args)
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     plugin->releaseResources();
 
-    // Written next to the destination under a temporary name and moved into place only when
-    // complete, so a failed render never leaves half a file or destroys an existing one.
-    if (options.output.isDirectory())
-        fail ("the output is a folder: " + options.output.getFullPathName());
-
-    if (! options.output.getParentDirectory().createDirectory())
-        fail ("cannot create the output folder " + options.output.getParentDirectory().getFullPathName());
-
-    juce::TemporaryFile temporary (options.output);
-    {
-        auto stream = temporary.getFile().createOutputStream();
-
-        if (stream == nullptr)
-            fail ("cannot write " + temporary.getFile().getFullPathName());
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
-
-        if (writer == nullptr)
-            fail ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz");
-
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (output, 0, length))
-            fail ("cannot write " + temporary.getFile().getFullPathName());
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        fail ("cannot move the result into place at " + options.output.getFullPathName());
+    writeWav (result, output, sampleRate, options.output);
+    result.commit();
 
     const auto audioSeconds = length / sampleRate;
     std::cout << "input:      " << (options.input ? options.input->getFullPathName() : juce::String ("built-in demo"))
@@ -376,7 +296,7 @@ int main (int argc, char* argv[])
     {
         return run (args);
     }
-    catch (const Failure& failure)
+    catch (const calderinerender::Failure& failure)
     {
         std::cerr << "calderine-render: " << failure.message << std::endl;
     }
