@@ -35,6 +35,4 @@ void PlatformCharacterScene::cancelException (size_t) {}
 
 void PlatformCharacterScene::suspendExceptionSchedule() {}
 
-void PlatformCharacterScene::updateExceptionsForElapsedMilliseconds (double) {}
-
 } // namespace panicplatformview

@@ -54,6 +54,4 @@ void PlatformCharacterScene::setSmokeExclusions (const std::array<juce::Rectangl
     }
 }
 
-void PlatformCharacterScene::paint (juce::Graphics&) {}
-
 } // namespace panicplatformview

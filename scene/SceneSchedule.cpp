@@ -1,0 +1,9 @@
+// Stand-in bodies; replaced as the stage is built.
+#include "scene/PlatformCharacterScene.h"
+
+namespace panicplatformview
+{
+
+void PlatformCharacterScene::updateExceptionsForElapsedMilliseconds (double) {}
+
+} // namespace panicplatformview
