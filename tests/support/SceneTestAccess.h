@@ -128,7 +128,13 @@ struct SceneTestAccess
         idle.exceptionStep = step;
         idle.exceptionStartMilliseconds = startMilliseconds;
     }
-    static void updateIgnitionStates (Scene& s) { s.updateIgnitionStates(); }
+    /** Stores the two inputs as given (no clamping) and lets the state rule run. */
+    static void setStateInputs (Scene& s, double tilt, float displayedSaturation)
+    {
+        s.tilt = tilt;
+        s.displayedSaturation = displayedSaturation;
+        s.updateIgnitionStates();
+    }
 
     /** Every global loop at global step g, as the animation clock would show it. */
     static void setGlobalStep (Scene& s, size_t g)
