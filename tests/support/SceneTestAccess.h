@@ -151,6 +151,14 @@ struct SceneTestAccess
         s.smallAttachmentFireStep = g % 5;
     }
     static size_t fireStep (const Scene& s) { return s.fireStep; }
+    /** The burning loops' displayed steps as given, even past their last frames. */
+    static void setBurningSteps (Scene& s, size_t bassDrum, size_t bassGuitar, size_t tambourine, size_t cymbal)
+    {
+        s.bassDrumPanicStep = bassDrum;
+        s.bassGuitarPanicStep = bassGuitar;
+        s.korvaneStep = tambourine;
+        s.cymbalPanicStep = cymbal;
+    }
 
     struct Family
     {
