@@ -84,3 +84,26 @@ TEST (CharacterStates, LeavingCalmCancelsTheSpecialAndEmptiesTheScheduleWhenNoOn
     EXPECT_EQ (Access::exceptionCycleMask (*scene), 0u);
     EXPECT_EQ (Access::nextExceptionMilliseconds (*scene), -1.0);
 }
+
+TEST (CharacterStates, IdleClocksCountFromTheirStartAndOffset)
+{
+    auto scene = stagetest::makeScene (0.0, 0.0, 100.0);
+    auto& s = *scene;
+    // The tambourine's loop starts at its step 3; a time at or before the clock's start, or not a number, is step 0 of the clock.
+    struct Case { size_t character; double milliseconds; size_t step; };
+    for (auto c : { Case { 0, 0.0, 0 }, Case { 0, 83.4, 1 }, Case { 0, 6.0 * 83.34, 0 }, Case { 2, 0.0, 3 },
+                    Case { 2, 2.0 * 83.34, 0 }, Case { 3, 6.0 * 83.34, 6 }, Case { 3, -50.0, 0 },
+                    Case { 3, std::nan (""), 0 }, Case { 7, 83.4, 1 } })
+        EXPECT_EQ (Access::idleStepAt (s, c.character, c.milliseconds), c.step) << c.character << " at " << c.milliseconds;
+
+    Access::startException (s, 1, 4);
+    Access::startException (s, 2, 3);
+    Access::scheduleException (s, 2, 0b0110, 5000.0);
+    Access::suspendExceptionSchedule (s);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FALSE (Access::idleState (s, i).exceptionPlaying);
+    EXPECT_EQ (Access::pendingException (s), -1);
+    EXPECT_EQ (Access::exceptionCycleMask (s), 0u);
+    EXPECT_EQ (Access::nextExceptionMilliseconds (s), -1.0);
+    EXPECT_EQ (Access::idleState (s, 2).idleStepOffset, 3u);
+}

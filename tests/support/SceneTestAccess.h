@@ -121,6 +121,11 @@ struct SceneTestAccess
     static int pendingException (const Scene& s) { return s.pendingException; }
     static uint32_t exceptionCycleMask (const Scene& s) { return s.exceptionCycleMask; }
     static double nextExceptionMilliseconds (const Scene& s) { return s.nextExceptionMilliseconds; }
+    static size_t idleStepAt (const Scene& s, size_t character, double milliseconds)
+    {
+        return s.idleStepForElapsedMilliseconds (character, milliseconds);
+    }
+    static void suspendExceptionSchedule (Scene& s) { s.suspendExceptionSchedule(); }
     static size_t exceptionStepCount (size_t character) { return Scene::exceptionClip (character).stepCount; }
     static void startException (Scene& s, size_t character, size_t step, double startMilliseconds = 1.0)
     {
