@@ -16,6 +16,7 @@ struct PictureSet
 
 const PictureSet pictureSets[] {
     { "smoke", scenesnapshots::drawSmokePictures },
+    { "stage", scenesnapshots::drawStagePictures },
 };
 } // namespace
 

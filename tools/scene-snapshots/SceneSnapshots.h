@@ -42,5 +42,6 @@ juce::String decimal (double value, int digits);
 
 // The sets of pictures.
 bool drawSmokePictures (const juce::File& folder);
+bool drawStagePictures (const juce::File& folder);
 
 } // namespace scenesnapshots
