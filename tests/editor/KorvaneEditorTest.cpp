@@ -1,4 +1,3 @@
-#include "editor/KorvaneDetailsPane.h"
 #include "editor/KorvaneForegroundOverlay.h"
 #include "editor/KorvaneLookAndFeel.h"
 #include "editor/KorvanePalette.h"
