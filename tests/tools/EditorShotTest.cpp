@@ -39,7 +39,8 @@ TEST (EditorShot, OpensResizesAndSwitchesToSerious)
     const int width = answer.upToFirstOccurrenceOf (" x ", false, false).getIntValue();
     const int height = answer.fromFirstOccurrenceOf (" x ", false, false).getIntValue();
     EXPECT_GT (width, 0) << result.output;
-    EXPECT_EQ (width * 3, height * 4) << "the window keeps 4:3: " << answer;
+    // 4:3 to the nearest pixel: a height that is no multiple of 3 has no exact 4:3 width.
+    EXPECT_NEAR (width, height * 4.0 / 3.0, 1.0) << "the window keeps 4:3: " << answer;
 
     const auto opened = juce::ImageFileFormat::loadFrom (folder.root().getChildFile ("calderine-editor-opened.png"));
     const auto serious = juce::ImageFileFormat::loadFrom (folder.root().getChildFile ("calderine-editor-serious.png"));
