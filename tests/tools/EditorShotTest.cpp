@@ -4,28 +4,12 @@
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryConfigFolder.h"
+#include "tests/tools/PictureChecks.h"
 
 #include <gtest/gtest.h>
-#include <juce_graphics/juce_graphics.h>
-
-#include <map>
 
 namespace
 {
-// Share of sampled pixels that differ from the picture's most common colour: 0 for a blank window.
-double varied (const juce::Image& image)
-{
-    std::map<juce::uint32, int> counts;
-    int samples = 0;
-    for (int y = 0; y < image.getHeight(); y += 4)
-        for (int x = 0; x < image.getWidth(); x += 4, ++samples)
-            ++counts[image.getPixelAt (x, y).getARGB()];
-    int most = 0;
-    for (const auto& entry : counts)
-        most = juce::jmax (most, entry.second);
-    return samples == 0 ? 0.0 : 1.0 - (double) most / samples;
-}
-
 TEST (EditorShot, OpensResizesAndSwitchesToSerious)
 {
     testsupport::TemporaryConfigFolder folder;
@@ -49,19 +33,9 @@ TEST (EditorShot, OpensResizesAndSwitchesToSerious)
     EXPECT_EQ (opened.getBounds().toString(), "0 0 900 675");
     EXPECT_EQ (serious.getBounds(), juce::Rectangle<int> (width, height)) << serious.getBounds().toString();
 
-    EXPECT_GT (varied (opened), 0.01) << "the opened window shows a picture";
-    EXPECT_GT (varied (serious), 0.01) << "the Serious window shows a picture";
+    EXPECT_GT (picturechecks::varied (opened), 0.01) << "the opened window shows a picture";
+    EXPECT_GT (picturechecks::varied (serious), 0.01) << "the Serious window shows a picture";
 
-    // The same place, scaled to each size, looks different in the two appearances.
-    const auto seriousAtOpenedSize = serious.rescaled (900, 675);
-    int different = 0, samples = 0;
-    for (int y = 0; y < 675; y += 5)
-        for (int x = 0; x < 900; x += 5, ++samples)
-        {
-            const auto a = opened.getPixelAt (x, y), b = seriousAtOpenedSize.getPixelAt (x, y);
-            if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 60)
-                ++different;
-        }
-    EXPECT_GT (different, samples / 3) << "Fun and Serious look alike";
+    EXPECT_GT (picturechecks::differentShare (opened, serious), 1.0 / 3.0) << "Fun and Serious look alike";
 }
 } // namespace
