@@ -248,6 +248,22 @@ TEST_F (Editor, SceneStartsFromTheParameters)
     EXPECT_FLOAT_EQ (scene().smokeEffects.coverAmount, 0.6f);
 }
 
+TEST_F (Editor, TooltipsWriteTrueMinusAndDashSigns)
+{
+    const auto tilt = dial (1).getTooltip();
+    EXPECT_TRUE (tilt.startsWith ("Tilt "));
+    EXPECT_EQ (tilt[5], (juce::juce_wchar) 0x2212);
+    EXPECT_TRUE (tilt.substring (6).startsWith ("4.5 to +4.5 dB/octave."));
+
+    const auto mix = dial (3).getTooltip();
+    EXPECT_TRUE (mix.startsWith ("Mix 0"));
+    EXPECT_EQ (mix[5], (juce::juce_wchar) 0x2013);
+    EXPECT_TRUE (mix.endsWith ("Default 100%."));
+
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ (readout (k).getTooltip(), dial (k).getTooltip());
+}
+
 TEST_F (Editor, DriveDialUsesTheDisplayScaleForItsTexts)
 {
     auto& drive = dial (0);

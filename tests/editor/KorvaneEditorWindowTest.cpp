@@ -115,4 +115,19 @@ TEST_F (EditorWindow, ClicksOnDetailsCloseAndBypass)
     click (detailsButton());
     EXPECT_TRUE (detailsPane().isVisible());
 }
+TEST_F (EditorWindow, ClosedMidEditWithFocusInTheReadoutAndAChangeMessagePending)
+{
+    auto& label = readout (3);
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    EXPECT_TRUE (label.getCurrentTextEditor()->hasKeyboardFocus (false));
+    label.getCurrentTextEditor()->setText ("10");
+    processor->setAppearance (1);
+
+    editor->removeFromDesktop();
+    editor.reset();
+    processor->dispatchPendingMessages();
+
+    EXPECT_FLOAT_EQ (processor->valueTreeState.getRawParameterValue ("mix")->load(), 100.0f);
+}
 } // namespace
