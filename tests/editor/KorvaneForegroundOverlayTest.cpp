@@ -110,9 +110,9 @@ juce::Image letteredPlate()
     return plate;
 }
 
-juce::Image render (KorvaneForegroundOverlay& overlay)
+juce::Image render (KorvaneForegroundOverlay& overlay, int width = 1448, int height = 1086)
 {
-    overlay.setSize (1448, 1086);
+    overlay.setSize (width, height);
     return overlay.createComponentSnapshot (overlay.getLocalBounds(), true, 1.0f);
 }
 
@@ -151,6 +151,20 @@ TEST (ForegroundOverlay, WithoutSmokeEffectsDrawsEveryOtherLayerInPlace)
     // The lettering sits 45 units left of the plate's own place; the light plate around it is left out.
     EXPECT_TRUE (near (image.getPixelAt (1003 + 30, 37 + 31), juce::Colours::black));
     EXPECT_TRUE (pixelprobe::isBlank (image, { 1003, 37, 243, 30 }));
+}
+
+TEST (ForegroundOverlay, ScalesTheDesignToTheWindow)
+{
+    KorvaneForegroundOverlay overlay (patternedBackdrop(), filled (mockupGreen), filled (plainBlue), nullptr, letteredPlate());
+    const auto image = render (overlay, 900, 675);
+    const float s = 900.0f / 1448.0f;
+    const auto at = [&image, s] (float x, float y) { return image.getPixelAt ((int) (x * s), (int) (y * s)); };
+
+    EXPECT_TRUE (near (at (728, 730), plainBlue)) << "tilt dial face";
+    EXPECT_TRUE (near (at (724, 863), plainBlue)) << "tilt readout plate";
+    EXPECT_TRUE (near (at (727, 590), mockupGreen)) << "rounded cap of the tilt ground";
+    EXPECT_TRUE (near (at (1003 + 30, 37 + 32), juce::Colours::black)) << "bypass lettering";
+    EXPECT_TRUE (pixelprobe::isBlank (image, { 10, 10, 300, 300 })) << "the stage stays see-through";
 }
 
 TEST (ForegroundOverlay, InvalidImagesLeaveOnlyTheirOwnLayersOut)

@@ -2,6 +2,7 @@
 // that must end with one clear line and a non-zero exit, leaving any existing output alone.
 
 #include "tests/plugin/CalderineHost.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,10 @@
 
 namespace
 {
-struct Result
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Result runTool (juce::StringArray args)
+testsupport::ProgramRun runTool (juce::StringArray args)
 {
     args.insert (0, CALDERINE_RENDER_TOOL);
-    juce::ChildProcess process;
-    Result result;
-
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
+    return testsupport::runProgram (args);
 }
 
 void writeWav (const juce::File& file, int channels, double rate, int length)
