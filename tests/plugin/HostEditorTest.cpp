@@ -23,6 +23,27 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (2);
 }
 
+// Dispatches every message that is waiting, and no more.
+void drainMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+// Closes a host window as a host does: the plug-in's view goes while the host's window is still
+// on the desktop. The framework's X11 embedding (the host side of these tests) answers window
+// events with callbacks posted to itself that do not check that it still exists, so every
+// waiting event and callback is delivered first; nothing is dispatched between that and the
+// deletion.
+void closeWindow (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    pumpMessages (100);
+    drainMessages();
+    editor.reset();
+    pumpMessages (50);
+}
+
 // Opens the plug-in's window as a host does (in a window of its own on the display), lets it
 // run and closes it again.
 void openAndClose (juce::AudioPluginInstance& instance, bool showOnDesktop)
@@ -39,8 +60,7 @@ void openAndClose (juce::AudioPluginInstance& instance, bool showOnDesktop)
         EXPECT_EQ (editor->getHeight(), 675);
     }
 
-    editor.reset();
-    pumpMessages (50);
+    closeWindow (editor);
 }
 
 TEST (HostEditor, HostResizesAreHeldAtFourToThreeWithinTheLimits)
@@ -67,8 +87,7 @@ TEST (HostEditor, HostResizesAreHeldAtFourToThreeWithinTheLimits)
         EXPECT_EQ (editor->getHeight(), c.height) << c.requestedWidth << " x " << c.requestedHeight;
     }
 
-    editor.reset();
-    pumpMessages (50);
+    closeWindow (editor);
 }
 
 // Blocks of noise through the plug-in on a thread of their own, as a host's audio thread.
