@@ -103,6 +103,12 @@ const juce::String& detailsFamily()
     return family;
 }
 
+const juce::String& funReadoutFamily()
+{
+    static const juce::String family = chooseFamily ({ "Arial" }, installedFamilies(), defaultSansSerifFamily());
+    return family;
+}
+
 juce::Font liveFont (float height, bool)
 {
     // The condensed readout face has no bold cut in the design; every caller asks for plain.
@@ -117,5 +123,10 @@ juce::Font printedFont (float height, bool bold)
 juce::Font detailsFont (float height, bool bold)
 {
     return makeFont (detailsFamily(), height, bold);
+}
+
+juce::Font funReadoutFont (float height)
+{
+    return makeFont (funReadoutFamily(), height, true);
 }
 } // namespace korvanefonts

@@ -26,6 +26,7 @@ juce::String defaultSerifFamily();
 const juce::String& liveFamily();
 const juce::String& printedFamily();
 const juce::String& detailsFamily();
+const juce::String& funReadoutFamily();
 
 // Condensed face of the Serious readouts and range labels; always plain, whatever `bold` says.
 juce::Font liveFont (float height, bool bold);
@@ -33,4 +34,6 @@ juce::Font liveFont (float height, bool bold);
 juce::Font printedFont (float height, bool bold);
 // Neutral sans-serif face of the Serious details texts.
 juce::Font detailsFont (float height, bool bold);
+// Bold sans-serif face of the Fun readouts (Arial, or its metric stand-in).
+juce::Font funReadoutFont (float height);
 } // namespace korvanefonts

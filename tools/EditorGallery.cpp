@@ -1,10 +1,13 @@
-// Renders the editor's controls in both appearances into one PNG for people to look at: the
-// details pane at full design size and at the default and the smallest window's scale, both
-// dial looks at several values, and the buttons, toggles and boxes in their states.
+// Renders the plug-in's window and its controls for people to look at: the real editor at its
+// smallest, default and largest size in both appearances and, at the smallest size, Serious
+// with the details pane open, each as a PNG of its own; and one sheet with the details pane at
+// several sizes, both dial looks at several values, and the buttons, toggles and boxes in their
+// states.
 //
-//   calderine-editor-gallery [output.png]     (default: editor-gallery.png)
+//   calderine-editor-gallery [output folder]     (default: the build folder)
 
 #include "editor/KorvaneDetailsPane.h"
+#include "editor/KorvaneEditor.h"
 #include "editor/KorvaneFonts.h"
 #include "editor/KorvaneLookAndFeel.h"
 #include "editor/KorvanePalette.h"
@@ -139,12 +142,8 @@ void setUpDial (juce::Slider& dial, const juce::String& name)
     dial.setRotaryParameters (1.22f * pi, 2.78f * pi, true);
 }
 
-// Where the editor puts things, in its 1448 x 1086 design space (editor order of the dials:
-// drive, tilt, output, mix).
-const juce::Rectangle<float> funDials[] = { { 171, 859, 133, 132 }, { 676, 676, 102, 104 }, { 936, 862, 128, 125 }, { 1184, 860, 132, 130 } };
-const juce::Rectangle<float> funReadouts[] = { { 177, 1000, 112, 35 }, { 665, 845, 118, 35 }, { 935, 1000, 118, 35 }, { 1188, 1000, 119, 35 } };
-const juce::Rectangle<float> seriousDials[] = { { 98, 393, 254, 252 }, { 432, 393, 254, 252 }, { 764, 393, 254, 252 }, { 1092, 393, 254, 252 } };
-const juce::Rectangle<float> seriousReadouts[] = { { 145, 692, 166, 66 }, { 476, 692, 167, 66 }, { 807, 692, 166, 66 }, { 1131, 692, 184, 66 } };
+// Where the Serious look puts the drive knob, in the editor's 1448 x 1086 design space.
+const juce::Rectangle<float> seriousDriveDial { 98, 393, 254, 252 };
 const float seriousFaceCentreXs[] = { 223, 558, 888, 1218 };
 const float seriousPointerStarts[] = { 49, 34, 50, 49 };
 const float seriousPointerEnds[] = { 88, 81, 88, 88 };
@@ -171,117 +170,9 @@ void setSeriousProperties (juce::Slider& dial, size_t k, float scale)
 // A Serious drive knob on its own, at `scale` pixels per design unit.
 void setUpSeriousDial (juce::Slider& dial, float scale)
 {
-    dial.setBounds (toPixels (seriousDials[0], scale));
+    dial.setBounds (toPixels (seriousDriveDial, scale));
     setSeriousProperties (dial, 0, scale);
 }
-
-juce::Image artwork (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
-// The window as the editor composes it, without the animated stage: its backdrop painted the
-// way the editor paints it, and the dials, readouts, Bypass toggle and DETAILS button at their
-// places, so that the controls can be judged against the artwork they sit on.
-class WindowMock : public juce::Component
-{
-public:
-    WindowMock (KorvaneLookAndFeel& lf, bool isSerious, int width) : serious (isSerious)
-    {
-        setLookAndFeel (&lf);
-        setSize (width, width * 3 / 4);
-        const float s = (float) width / 1448.0f;
-
-        background = artwork (KorvaneArtwork::background_png, KorvaneArtwork::background_pngSize).createCopy();
-        {
-            juce::Graphics g (background);
-            g.reduceClipRegion (545, 674, 370, 265);
-            g.drawImageAt (artwork (KorvaneArtwork::backgroundredo_png, KorvaneArtwork::backgroundredo_pngSize), 0, 0);
-        }
-        {
-            juce::Graphics g (background);
-            g.drawImageAt (artwork (KorvaneArtwork::bottom_fire_background_patch_png, KorvaneArtwork::bottom_fire_background_patch_pngSize), 16, 640);
-        }
-        bypassPlate = background.getClippedImage (plateDesign);
-        bypassCleanPlate = artwork (KorvaneArtwork::bypassclean_png, KorvaneArtwork::bypassclean_pngSize).getClippedImage (plateDesign);
-        seriousBackground = artwork (KorvaneArtwork::serious_background_png, KorvaneArtwork::serious_background_pngSize);
-        headerByline = artwork (KorvaneArtwork::header_byline_png, KorvaneArtwork::header_byline_pngSize);
-
-        // Wide values, so that the longest readout texts show.
-        const char* names[] = { "Saturation", "Tilt", "Output", "Mix" };
-        const double ranges[][3] = { { -12, 20, 20 }, { -4.5, 4.5, 1.25 }, { -96, 12, -96 }, { 0, 100, 100 } };
-        const char* texts[] = { "10.0", "+1.25", "-96.0", "100.0%" };
-        const auto readoutFamily = korvanefonts::chooseFamily ({ "Arial" }, juce::Font::findAllTypefaceNames(),
-                                                               korvanefonts::defaultSansSerifFamily());
-        for (size_t k = 0; k < 4; ++k)
-        {
-            setUpDial (dials[k], names[k]);
-            dials[k].setRange (ranges[k][0], ranges[k][1]);
-            dials[k].setValue (ranges[k][2]);
-            dials[k].setBounds (toPixels (serious ? seriousDials[k] : funDials[k], s));
-            setSeriousProperties (dials[k], k, s);
-            addAndMakeVisible (dials[k]);
-
-            readouts[k].setText (texts[k], juce::dontSendNotification);
-            readouts[k].setJustificationType (juce::Justification::centred);
-            readouts[k].setBorderSize ({});
-            readouts[k].setColour (juce::Label::textColourId, serious ? seriousInk : ink);
-            readouts[k].setFont (serious ? korvanefonts::liveFont (40.0f * s, false)
-                                         : juce::Font (readoutFamily, juce::jmax (27.0f * s, 11.0f), juce::Font::bold));
-            readouts[k].setBounds (toPixels (serious ? seriousReadouts[k] : funReadouts[k], s));
-            addAndMakeVisible (readouts[k]);
-        }
-
-        detailsButton.setName ("Details");
-        detailsButton.setBounds (toPixels (serious ? juce::Rectangle<float> (1224, 85, 159, 71) : juce::Rectangle<float> (1280, 50, 100, 35), s));
-        addAndMakeVisible (detailsButton);
-        bypassButton.setName ("Bypass");
-        bypassButton.setBounds (toPixels (serious ? juce::Rectangle<float> (1033, 85, 182, 71) : juce::Rectangle<float> (1007, 39, 235, 57), s));
-        addAndMakeVisible (bypassButton);
-    }
-
-    ~WindowMock() override { setLookAndFeel (nullptr); }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (paper);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const auto bounds = getLocalBounds().toFloat();
-        const float s = (float) getWidth() / 1448.0f;
-        const auto stretch = [&g] (const juce::Image& image, juce::Rectangle<float> r)
-        { g.drawImage (image, r, juce::RectanglePlacement::stretchToFit, false); };
-
-        if (! serious)
-        {
-            stretch (background, bounds);
-            stretch (bypassCleanPlate, { 1048 * s, 37 * s, 243 * s, 64 * s });
-            stretch (bypassPlate, { 1003 * s, 37 * s, 243 * s, 64 * s });
-            return;
-        }
-
-        stretch (seriousBackground, bounds);
-        stretch (headerByline, { 98 * s, 136 * s, 294 * s, 37 * s });
-        g.setColour (seriousAmber);
-        g.fillRect (juce::Rectangle<float> (74 * s, 78 * s, 5 * s, 90 * s));
-        g.setColour (seriousInk);
-        g.setFont (korvanefonts::liveFont (23.0f * s, false));
-        const float centres[] = { 119, 339, 449, 669, 782, 997, 1107, 1334 };
-        const char* labels[] = { "0", "10", "\xe2\x88\x92" "4.5", "+4.5", "\xe2\x88\x92" "96", "+12", "0", "100" };
-        for (size_t i = 0; i < 8; ++i)
-            g.drawText (juce::String (juce::CharPointer_UTF8 (labels[i])),
-                        juce::Rectangle<float> (centres[i] * s - 50 * s, 653 * s - 16 * s, 100 * s, 32 * s),
-                        juce::Justification::centred, true);
-    }
-
-private:
-    const juce::Rectangle<int> plateDesign { 1048, 37, 243, 64 };
-    bool serious;
-    juce::Image background, bypassPlate, bypassCleanPlate, seriousBackground, headerByline;
-    std::array<juce::Slider, 4> dials;
-    std::array<juce::Label, 4> readouts;
-    juce::ToggleButton bypassButton { "Bypass" };
-    juce::TextButton detailsButton { "DETAILS" };
-};
 
 const juce::Colour seriousGround { 0xff1b2124u };
 const juce::Colour funGround { 0xffb98a55u };
@@ -325,26 +216,69 @@ std::function<void (juce::Graphics&)> seriousButtonArt (const char* data, int si
         g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit);
     };
 }
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+        return false;
+    }
+    std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")" << std::endl;
+    return true;
+}
+
+// The real window for a processor of the given appearance, at the given width (4:3).
+juce::Image renderEditor (int appearance, int width, bool detailsOpen)
+{
+    KorvaneProcessor processor;
+    processor.setAppearance (appearance);
+    KorvaneEditor editor (processor);
+    editor.setSize (width, width * 3 / 4);
+    editor.setDetailsVisible (detailsOpen);
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+}
+
+// Every window picture as a file of its own; false when one cannot be written.
+bool writeEditorPictures (const juce::File& folder)
+{
+    struct Shot
+    {
+        int appearance, width;
+        bool detailsOpen;
+    };
+    const Shot shots[] = { { 0, 728, false }, { 0, 900, false }, { 0, 1448, false }, { 1, 728, false },
+                           { 1, 900, false }, { 1, 1448, false }, { 1, 728, true } };
+
+    for (const auto& shot : shots)
+    {
+        const auto image = renderEditor (shot.appearance, shot.width, shot.detailsOpen);
+        const auto name = juce::String ("editor-") + (shot.appearance == 1 ? "serious-" : "fun-") + juce::String (image.getWidth())
+                          + "x" + juce::String (image.getHeight()) + (shot.detailsOpen ? "-details" : "") + ".png";
+        if (! writePng (image, folder.getChildFile (name)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "editor-gallery.png");
+    const auto folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : juce::File (CALDERINE_BUILD_FOLDER);
+    if (! folder.isDirectory() && ! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << std::endl;
+        return 1;
+    }
+    if (! writeEditorPictures (folder))
+        return 1;
 
     KorvaneLookAndFeel fun, serious;
     serious.setSerious (true);
     Sheet sheet;
-
-    {
-        sheet.section ("The window at its default size, controls over the artwork");
-        for (auto* lf : { &fun, &serious })
-        {
-            WindowMock window (*lf, lf == &serious, 900);
-            sheet.add (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f),
-                       lf == &serious ? "Serious, 900 x 675" : "Fun, 900 x 675 (the backdrop alone: no stage, no overlay)");
-        }
-    }
 
     {
         sheet.section ("Details pane");
@@ -463,15 +397,5 @@ int main (int argc, char** argv)
         }
     }
 
-    const auto image = sheet.render();
-    output.deleteFile();
-    juce::FileOutputStream stream (output);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-    {
-        std::cerr << "cannot write " << output.getFullPathName() << std::endl;
-        return 1;
-    }
-    std::cout << "wrote " << output.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")" << std::endl;
-    return 0;
+    return writePng (sheet.render(), folder.getChildFile ("editor-gallery.png")) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "artwork/generator/EditorArt.h"
 #include "artwork/generator/Layout.h"
 #include "artwork/generator/Style.h"
+#include "editor/ForegroundOutlines.h"
 
 #include <cmath>
 
@@ -24,54 +25,6 @@ namespace
         TiltPlace tilt = TiltPlace::plain;
         bool bypassLettering = true;
     };
-
-    //==========================================================================
-    // The prompter's box round the tilt dial, the same silhouette the overlay redraws over
-    // the stage.
-    juce::Path prompterBoxOutline()
-    {
-        juce::Path p;
-        p.startNewSubPath (697.5f, 618.0f);
-        p.lineTo (699.8f, 588.0f);
-        p.cubicTo (700.5f, 573.0f, 712.0f, 562.0f, 727.0f, 562.0f);
-        p.cubicTo (743.0f, 562.0f, 756.4f, 574.0f, 758.5f, 588.0f);
-        p.lineTo (759.5f, 619.0f);
-        p.cubicTo (810.0f, 637.0f, 842.0f, 687.0f, 853.0f, 751.0f);
-        p.lineTo (870.0f, 751.0f);
-        p.cubicTo (884.0f, 750.0f, 895.0f, 763.0f, 895.0f, 780.0f);
-        p.lineTo (887.0f, 791.0f);
-        p.lineTo (849.0f, 794.0f);
-        p.lineTo (854.0f, 875.0f);
-        p.cubicTo (855.0f, 898.0f, 837.0f, 910.0f, 816.0f, 910.0f);
-        p.lineTo (626.0f, 910.0f);
-        p.cubicTo (604.0f, 908.0f, 594.0f, 897.0f, 594.0f, 876.0f);
-        p.lineTo (600.0f, 794.0f);
-        p.lineTo (573.0f, 794.0f);
-        p.cubicTo (558.0f, 792.0f, 551.0f, 784.0f, 550.0f, 775.0f);
-        p.cubicTo (549.0f, 759.0f, 562.0f, 746.0f, 583.0f, 746.0f);
-        p.cubicTo (593.0f, 681.0f, 637.0f, 635.0f, 696.0f, 618.0f);
-        p.closeSubPath();
-        return p;
-    }
-
-    juce::Path leftArrowOutline()
-    {
-        juce::Path p;
-        p.startNewSubPath (658.0f, 782.0f);
-        p.cubicTo (644.0f, 774.0f, 635.0f, 755.0f, 638.0f, 741.0f);
-        p.lineTo (630.0f, 741.0f);
-        p.lineTo (647.0f, 716.0f);
-        p.lineTo (665.0f, 743.0f);
-        p.lineTo (654.0f, 742.0f);
-        p.cubicTo (650.0f, 757.0f, 652.0f, 771.0f, 661.0f, 782.0f);
-        p.closeSubPath();
-        return p;
-    }
-
-    juce::AffineTransform arrowMirror()
-    {
-        return juce::AffineTransform (-1.0f, 0.0f, layout::arrowMirrorSum, 0.0f, 1.0f, 0.0f);
-    }
 
     const juce::Colour arrowColour { 0xffeea64c };
     const juce::Colour enamel      { 0xff3d2019 };
@@ -391,7 +344,7 @@ namespace
 
     void paintPrompterBox (juce::Graphics& g, TiltPlace tilt, Rng& rng)
     {
-        auto outline = prompterBoxOutline();
+        auto outline = foregroundoutlines::prompterBox();
         g.setColour (pal::ink.withAlpha (0.35f));
         g.fillPath (outline, juce::AffineTransform::translation (5.0f, 7.0f));
         fillShaded (g, outline, pal::curtain.darker (0.15f), 0.25f);
@@ -435,9 +388,9 @@ namespace
             paintScrew (g, { x, 818.0f }, 4.5f, rng);
 
         // The two curved arrows beside the dial, drawn mirror-symmetric about x = 727.
-        auto arrow = leftArrowOutline();
+        auto arrow = foregroundoutlines::leftArrow();
 
-        for (auto t : { juce::AffineTransform(), arrowMirror() })
+        for (auto t : { juce::AffineTransform(), foregroundoutlines::mirrorAboutTiltDial() })
         {
             g.setColour (arrowColour);
             g.fillPath (arrow, t);
@@ -450,7 +403,7 @@ namespace
         // it into them.
         {
             juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (prompterBoxOutline());
+            g.reduceClipRegion (foregroundoutlines::prompterBox());
             auto band = juce::Rectangle<float> (580.0f, layout::arrowColourStrip.getY(), 290.0f,
                                                 layout::arrowColourStrip.getHeight());
             g.setColour (arrowColour);

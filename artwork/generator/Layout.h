@@ -29,7 +29,6 @@ const juce::Point<int>       bottomFirePatchOrigin { 16, 640 };
 
 // The strip of the arrows' colour that the overlay stretches into the tilt arrows.
 const juce::Rectangle<float> arrowColourStrip { 673.0f, 831.0f, 104.0f, 7.0f };
-constexpr float arrowMirrorSum = 1454.0f; // x' = 1454 - x
 
 // The bypass plate: lit plate with dark lettering; the toggle's lamp slides in a slot on it.
 const juce::Rectangle<int> bypassPlate { 1048, 37, 243, 64 };

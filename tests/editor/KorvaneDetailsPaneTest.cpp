@@ -4,34 +4,16 @@
 #include "editor/KorvanePalette.h"
 #include "plugin/KorvaneProcessor.h"
 #include "tests/editor/PixelProbe.h"
-#include "tests/support/TemporaryConfigFolder.h"
+#include "tests/editor/EditorTestRig.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace
 {
-// The stored default is read from the preferences file once per process, from the location
-// the environment names at that moment; so every test of this process shares one temporary
-// configuration folder that is in place before the first processor exists.
-testsupport::TemporaryConfigFolder& configFolder()
-{
-    static testsupport::TemporaryConfigFolder folder;
-    return folder;
-}
-
-template <typename Child>
-Child& child (juce::Component& parent, const juce::String& name)
-{
-    for (auto* c : parent.getChildren())
-        if (c->getName() == name)
-            if (auto* typed = dynamic_cast<Child*> (c))
-                return *typed;
-    ADD_FAILURE() << "no child " << name;
-    throw std::runtime_error ("missing child");
-}
+using editortest::child;
+using editortest::configFolder;
 
 struct ChangeCounter : juce::ChangeListener
 {

@@ -11,17 +11,11 @@ juce::File bundle()
 
 juce::PluginDescription describe()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
+    if (auto description = vst3hosting::describe (bundle()))
+        return *description;
 
-    if (found.isEmpty())
-    {
-        ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
-        return {};
-    }
-
-    return *found[0];
+    ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
+    return {};
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize)
@@ -31,9 +25,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSiz
     if (description.fileOrIdentifier.isEmpty())
         return nullptr;
 
-    juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+    auto instance = vst3hosting::instantiate (description, sampleRate, blockSize, error);
 
     if (instance == nullptr)
         ADD_FAILURE() << "the bundle did not load: " << error;
@@ -49,26 +42,5 @@ juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& instance, c
 
     ADD_FAILURE() << "the host sees no parameter " << name;
     return nullptr;
-}
-
-juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& processorState)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (processorState.toBase64Encoding());
-
-    juce::MemoryBlock wrapped;
-    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
-    return wrapped;
-}
-
-juce::MemoryBlock unwrapComponentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-
-    return component;
 }
 } // namespace hosttest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/support/Vst3Hosting.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -19,11 +21,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, in
 // The host's parameter with this name ("Saturation", "Tilt", ...), or null.
 juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& instance, const juce::String& name);
 
-// Wraps a processor state blob (what KorvaneProcessor::getStateInformation writes) the way the
-// framework's hosting stores a VST3 plug-in's state, so that setStateInformation on the hosted
-// instance hands exactly these bytes to the plug-in's component.
-juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& processorState);
-
-// The processor's own state blob inside a hosted instance's state.
-juce::MemoryBlock unwrapComponentState (const juce::MemoryBlock& hostState);
+// The framework's wrapping of the plug-in's own state blob.
+using vst3hosting::unwrapComponentState;
+using vst3hosting::wrapComponentState;
 } // namespace hosttest

@@ -44,9 +44,11 @@ namespace
         if (displayName == nullptr || *displayName == '\0')
             return false;
 
-        // Kept open on purpose: a server without other clients resets when the last
-        // connection closes, and a reset forgets every atom created since.
-        Display* display = XOpenDisplay (displayName);
+        // Kept open on purpose, and held here so that it stays reachable (not a leak): a server
+        // without other clients resets when the last connection closes, and a reset forgets
+        // every atom created since.
+        static Display* display = nullptr;
+        display = XOpenDisplay (displayName);
         if (display == nullptr)
             return false;
 

@@ -1,0 +1,145 @@
+#include "editor/KorvaneForegroundOverlay.h"
+
+#include "editor/ForegroundOutlines.h"
+
+#include "scene/FrameTables.h"
+#include "scene/SmokeEffects.h"
+
+namespace
+{
+constexpr float designWidth = 1448.0f;
+constexpr float designHeight = 1086.0f;
+
+// A plate pixel counts as lettering when its brightest channel stays below this share of full
+// scale (140 of 255 is dark, 141 is not).
+constexpr float darkBrightness = 0.55f;
+
+// Where the bypass plate is drawn: its place in the artwork (1048, 37) moved 45 units left.
+const juce::Point<int> bypassLetteringPosition { 1003, 37 };
+
+const juce::Rectangle<float> tiltDialFace { 677.0f, 678.0f, 102.0f, 104.0f };
+const juce::Rectangle<int> tiltDialFaceSource { 676, 728, 97, 97 };
+const juce::Rectangle<int> tiltReadoutPlate { 666, 846, 116, 34 };
+const juce::Rectangle<int> tiltReadoutPlateSource { 665, 871, 115, 30 };
+const juce::Rectangle<int> arrowFill { 625, 711, 204, 78 };
+const juce::Rectangle<int> arrowFillSource { 673, 831, 104, 7 };
+
+void drawImageClippedTo (juce::Graphics& g, const juce::Image& image, const juce::Path& clip)
+{
+    if (! image.isValid())
+        return;
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (clip);
+    g.drawImageAt (image, 0, 0, false);
+}
+
+void drawPart (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source, juce::Rectangle<int> destination)
+{
+    if (image.isValid())
+        g.drawImage (image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
+                     source.getX(), source.getY(), source.getWidth(), source.getHeight(), false);
+}
+} // namespace
+
+KorvaneForegroundOverlay::KorvaneForegroundOverlay (juce::Image backgroundImage, juce::Image referenceMockupImage,
+                                                    juce::Image plainBackgroundImage,
+                                                    const panicplatformview::SmokeEffects* smoke, juce::Image bypassPlate)
+    : background (std::move (backgroundImage)),
+      referenceMockup (std::move (referenceMockupImage)),
+      plainBackground (std::move (plainBackgroundImage)),
+      smokeEffects (smoke),
+      bypassLettering (isolateBypassPlate (bypassPlate))
+{
+    setInterceptsMouseClicks (false, false);
+    setOpaque (false);
+
+    underSmokeOutline = foregroundoutlines::prompterBox();
+    overSmokeOutline = foregroundoutlines::prompterBoxWithoutCap();
+    leftArrowOutline = foregroundoutlines::leftArrow();
+    rightArrowOutline = foregroundoutlines::rightArrow();
+}
+
+KorvaneForegroundOverlay::~KorvaneForegroundOverlay() = default;
+
+juce::Image KorvaneForegroundOverlay::isolateBypassPlate (const juce::Image& plate)
+{
+    if (! plate.isValid())
+        return {};
+
+    const int width = plate.getWidth();
+    const int height = plate.getHeight();
+    juce::Image lettering (juce::Image::ARGB, width, height, true);
+    const juce::Image::BitmapData source (plate, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData destination (lettering, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+    {
+        int first = -1, last = -1;
+
+        for (int x = 0; x < width; ++x)
+            if (source.getPixelColour (x, y).getBrightness() < darkBrightness)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+
+        for (int x = first; first >= 0 && x <= last; ++x)
+            destination.setPixelColour (x, y, source.getPixelColour (x, y));
+    }
+
+    return lettering;
+}
+
+void KorvaneForegroundOverlay::paint (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / designWidth, (float) getHeight() / designHeight));
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    drawImageClippedTo (g, referenceMockup, underSmokeOutline);
+
+    if (smokeEffects != nullptr)
+        smokeEffects->paintCoverOnly (g, {});
+
+    if (background.isValid())
+    {
+        const juce::Graphics::ScopedSaveState strip (g);
+        g.reduceClipRegion (panicplatformview::bottomFireForegroundRestoreScene);
+        g.drawImageAt (background, 0, 0, false);
+    }
+
+    drawImageClippedTo (g, referenceMockup, overSmokeOutline);
+
+    if (bypassLettering.isValid())
+        g.drawImageAt (bypassLettering, bypassLetteringPosition.x, bypassLetteringPosition.y, false);
+
+    if (plainBackground.isValid())
+    {
+        const juce::Graphics::ScopedSaveState face (g);
+        juce::Path faceOutline;
+        faceOutline.addEllipse (tiltDialFace);
+        g.reduceClipRegion (faceOutline);
+        drawPart (g, plainBackground, tiltDialFaceSource, tiltDialFace.toNearestInt());
+    }
+
+    drawPart (g, plainBackground, tiltReadoutPlateSource, tiltReadoutPlate);
+
+    if (referenceMockup.isValid())
+    {
+        juce::Path arrows (leftArrowOutline);
+        arrows.addPath (rightArrowOutline);
+
+        {
+            const juce::Graphics::ScopedSaveState arrowState (g);
+            g.reduceClipRegion (arrows);
+            drawPart (g, referenceMockup, arrowFillSource, arrowFill);
+        }
+
+        const auto mirror = foregroundoutlines::mirrorAboutTiltDial();
+        const juce::Graphics::ScopedSaveState mirroredState (g);
+        g.reduceClipRegion (arrows, mirror);
+        g.drawImageTransformed (referenceMockup, mirror, false);
+    }
+}
