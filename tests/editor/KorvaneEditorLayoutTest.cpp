@@ -1,7 +1,5 @@
 #include "editor/KorvaneFonts.h"
 #include "editor/KorvaneForegroundOverlay.h"
-#include "editor/KorvaneLookAndFeel.h"
-#include "editor/KorvanePalette.h"
 #include "scene/PlatformCharacterScene.h"
 #include "tests/editor/EditorTestRig.h"
 
@@ -13,9 +11,9 @@ using R = juce::Rectangle<int>;
 
 namespace
 {
-// Where every child lands, per window width and appearance. 900 and 728 are worked out by hand
-// from the design rectangles (each of x, y, w, h scaled in single precision and rounded alone);
-// at 1448 every rectangle is its design rectangle.
+// Where every child lands, per window width and appearance. 900 and 728 were worked out apart
+// from the code, from the design rectangles (each of x, y, w, h scaled in single precision and
+// rounded alone, halves to even); at 1448 every rectangle is its design rectangle.
 struct Layout
 {
     int width;

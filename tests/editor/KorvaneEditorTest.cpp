@@ -1,4 +1,3 @@
-#include "editor/KorvaneDetailsPane.h"
 #include "editor/KorvaneForegroundOverlay.h"
 #include "editor/KorvaneLookAndFeel.h"
 #include "editor/KorvanePalette.h"
@@ -42,6 +41,8 @@ TEST_F (Editor, OnlyAppearanceOneIsSerious)
         auto* lf = dynamic_cast<KorvaneLookAndFeel*> (&editor->getLookAndFeel());
         ASSERT_NE (lf, nullptr);
         EXPECT_EQ (lf->isSerious(), c.serious);
+        EXPECT_EQ (lf->findColour (juce::TextEditor::backgroundColourId), c.serious ? juce::Colour (0xff242a2du) : paper);
+        EXPECT_EQ (lf->findColour (juce::ComboBox::textColourId), c.serious ? seriousInk : ink);
 
         for (size_t k = 0; k < 4; ++k)
         {

@@ -43,6 +43,34 @@ void openAndClose (juce::AudioPluginInstance& instance, bool showOnDesktop)
     pumpMessages (50);
 }
 
+TEST (HostEditor, HostResizesAreHeldAtFourToThreeWithinTheLimits)
+{
+    auto instance = hosttest::load();
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pumpMessages (200);
+
+    // The host asks the plug-in's view for each size it wants and takes the size it is given.
+    struct Case
+    {
+        int requestedWidth, requestedHeight, width, height;
+    };
+    for (const auto& c : { Case { 500, 375, 728, 546 }, Case { 2000, 1500, 1448, 1086 }, Case { 1100, 825, 1100, 825 },
+                           Case { 1200, 600, 800, 600 }, Case { 1000, 1000, 1000, 750 } })
+    {
+        editor->setSize (c.requestedWidth, c.requestedHeight);
+        pumpMessages (50);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.requestedWidth << " x " << c.requestedHeight;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.requestedWidth << " x " << c.requestedHeight;
+    }
+
+    editor.reset();
+    pumpMessages (50);
+}
+
 // Blocks of noise through the plug-in on a thread of their own, as a host's audio thread.
 class AudioThread
 {
