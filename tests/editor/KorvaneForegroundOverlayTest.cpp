@@ -102,6 +102,18 @@ juce::Image filled (juce::Colour colour)
     return image;
 }
 
+// The finished stage front with the left arrow's place painted red, to follow where the arrow
+// layers take their pixels from.
+const juce::Colour arrowRed { 0xffd02020u };
+const juce::Rectangle<int> leftArrowPlace { 630, 716, 36, 67 };
+
+juce::Image mockupWithRedLeftArrow()
+{
+    auto image = filled (mockupGreen);
+    image.clear (leftArrowPlace, arrowRed);
+    return image;
+}
+
 juce::Image letteredPlate()
 {
     juce::Image plate (juce::Image::ARGB, 243, 64, false);
@@ -128,7 +140,7 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 TEST (ForegroundOverlay, WithoutSmokeEffectsDrawsEveryOtherLayerInPlace)
 {
     const auto backdrop = patternedBackdrop();
-    KorvaneForegroundOverlay overlay (backdrop, filled (mockupGreen), filled (plainBlue), nullptr, letteredPlate());
+    KorvaneForegroundOverlay overlay (backdrop, mockupWithRedLeftArrow(), filled (plainBlue), nullptr, letteredPlate());
     const auto image = render (overlay);
 
     // The strip below the stage window is the backdrop, pixel for pixel, outside the tilt ground.
@@ -147,6 +159,11 @@ TEST (ForegroundOverlay, WithoutSmokeEffectsDrawsEveryOtherLayerInPlace)
     EXPECT_TRUE (near (image.getPixelAt (620, 850), mockupGreen)) << "tilt ground beside the readout";
     EXPECT_TRUE (near (image.getPixelAt (728, 730), plainBlue)) << "tilt dial face";
     EXPECT_TRUE (near (image.getPixelAt (724, 863), plainBlue)) << "tilt readout plate";
+
+    // The arrows are filled from a strip of the artwork's arrow colour (green here), and the
+    // artwork's left arrow appears mirrored about the tilt dial's centre line, x' = 1454 - x.
+    EXPECT_TRUE (near (image.getPixelAt (647, 730), mockupGreen)) << "left arrow";
+    EXPECT_TRUE (near (image.getPixelAt (1454 - 647, 730), arrowRed)) << "mirrored left arrow";
 
     // The lettering sits 45 units left of the plate's own place; the light plate around it is left out.
     EXPECT_TRUE (near (image.getPixelAt (1003 + 30, 37 + 31), juce::Colours::black));
