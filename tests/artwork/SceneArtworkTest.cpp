@@ -312,8 +312,9 @@ TEST (SceneArtwork, FireAnchorsFallOnTheBurningFigures)
 TEST (SceneArtwork, GroundedCharacterFramesStandOnTheirPivot)
 {
     // Each grounded cell has its feet on the loop's ground line: opaque pixels just above the
-    // pivot, within a foot's reach of it.
-    struct PivotCase { const char* fileName; float pivotX, pivotY; };
+    // pivot, within a foot's reach of it. The burning loops that stay on the spot stand in
+    // every step, whatever their tables' flags say.
+    struct PivotCase { const char* fileName; float pivotX, pivotY; bool everyStep = false; };
     const PivotCase cases[] {
         { "tambourine_nervous_atlas.png", 203.625f, 444.0f }, { "bass_drum_nervous_atlas.png", 313.5f, 515.0f },
         { "bass_guitar_nervous_atlas.png", 204.0f, 584.5f }, { "cymbal_nervous_atlas.png", 224.0f, 518.0f },
@@ -321,7 +322,8 @@ TEST (SceneArtwork, GroundedCharacterFramesStandOnTheirPivot)
         { "bass_guitar_idle_atlas.png", 197.0f, 584.5f }, { "cymbal_idle_atlas.png", 224.0f, 518.0f },
         { "tambourine_backflip_atlas.png", 250.5f, 540.5f }, { "bass_drum_nail_blow_atlas.png", 239.5f, 409.5f },
         { "bass_guitar_slap_solo_atlas.png", 242.0f, 573.5f }, { "cymbal_bow_atlas.png", 198.0f, 551.0f },
-        { "korvane_atlas.png", 160.0f, 384.0f },
+        { "korvane_atlas.png", 160.0f, 384.0f }, { "bass_guitar_panic_atlas.png", 297.25f, 592.5f, true },
+        { "cymbal_panic_atlas.png", 320.0f, 595.0f, true },
     };
     for (const auto& c : cases)
     {
@@ -336,7 +338,7 @@ TEST (SceneArtwork, GroundedCharacterFramesStandOnTheirPivot)
         for (size_t s = 0; s < frames->size(); ++s)
         {
             const auto& f = (*frames)[s];
-            if (! f.grounded)
+            if (! f.grounded && ! c.everyStep)
                 continue;
             const float groundY = (float) f.source.getY() + c.pivotY - f.offsetY;
             int feet = 0;

@@ -13,8 +13,8 @@ namespace
 
     Limbs limbsFor (const Extras& extras)
     {
-        const float ry = cymbalRadius * extras.discSquash;
-        auto l = mirroredLimbs ({ 16.0f, cymbalCentreY + cymbalRadius * 0.8f }, { cymbalRadius * 0.9f, cymbalCentreY + ry * 0.25f },
+        const float ry = cymbalRadius * extras.discSquash, centreY = cymbalCentreY - extras.discRaise;
+        auto l = mirroredLimbs ({ 16.0f, centreY + cymbalRadius * 0.8f }, { cymbalRadius * 0.9f, centreY + ry * 0.25f },
                                 62.0f, 7.5f, 6.0f, 17.0f, 22.0f, juce::Colour (0xff3c3c46));
         l.limbColour = chrome;
         return l;
@@ -26,7 +26,7 @@ Pose cymbalPose() { return standingPose (30.0f, 0.5f, 0.5f); }
 void drawCymbal (juce::Graphics& g, const Pose& pose, const Extras& extras)
 {
     const auto limbs = limbsFor (extras);
-    const juce::Point<float> c (0.0f, cymbalCentreY);
+    const juce::Point<float> c (0.0f, cymbalCentreY - extras.discRaise);
     const float rx = cymbalRadius * extras.discWiden, ry = cymbalRadius * extras.discSquash;
 
     juce::Graphics::ScopedSaveState state (g);

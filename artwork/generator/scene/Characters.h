@@ -27,6 +27,7 @@ struct Extras
     float discTilt = 0.0f;     // cymbal: the disc rocked about its centre (radians)
     float discSquash = 1.0f;   // cymbal: the disc's vertical squash (bowing turns it away)
     float discWiden = 1.0f;    // cymbal: the disc's width along its tilt
+    float discRaise = 0.0f;    // cymbal: the disc raised on stretched legs, feet still on the ground (units)
     float jingle = 0.0f;       // tambourine: jingles rattling
 };
 

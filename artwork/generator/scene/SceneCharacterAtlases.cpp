@@ -410,7 +410,7 @@ namespace
 
     Pose cymbalPanic (int k, Extras& x)
     {
-        // Rocking wildly; its rim stays on the two fires' anchors.
+        // Rocking wildly; its rim stays on the two fires' anchors and its feet on the ground.
         auto p = cymbalPose();
         const float t = (float) k / 12.0f;
         const auto l = pv::cymbalLeftFireAnchorsContent[(size_t) k];
@@ -423,6 +423,11 @@ namespace
         x.discSquash = 0.92f;
         x.discSpin = t * twoPi;
         standPartOn (p, { 0.0f, cymbalCentreY }, mid);
+        // Where the anchors sit above the disc's standing height the legs stretch to hold it
+        // there instead of the whole figure leaving the ground (it stands upright, so the
+        // lift is straight up the legs).
+        x.discRaise = juce::jmax (0.0f, p.lift);
+        p.lift = 0.0f;
         flailArms (p, 2.5f, 2.5f, 0.4f, t * 3.0f, 0.5f, -0.5f, t * 3.0f);
         hop (p, 12.0f, t * 3.0f);
         p.footLeftX = -30.0f - mid.x;
