@@ -345,7 +345,10 @@ TEST (SmokeEffectsTest, EmptySlotsAndAMissingPuffPictureHaveNoBounds)
     EXPECT_TRUE (blind.puffs[0].active);
     EXPECT_EQ (blind.puffBounds (0), juce::Rectangle<float>());
     EXPECT_TRUE (blind.update (born + 200.0, 2.0f, 0, true).isEmpty());
-    EXPECT_EQ (blind.puffs[0].frame, 2u);
+    // The birth falls anywhere within a step, so 200 ms later the puff is 2 or 3 steps old on the
+    // stage's step grid.
+    const auto stepsOnTheGrid = (size_t) (std::floor ((born + 200.0) * 12.0 / 1000.0) - std::floor (born * 12.0 / 1000.0));
+    EXPECT_EQ (blind.puffs[0].frame, stepsOnTheGrid);
 }
 
 TEST (SmokeEffectsTest, FlameTipIsTheFirstOpaqueEnoughPixelFromTheTopInItsBand)
