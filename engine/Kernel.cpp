@@ -1,5 +1,6 @@
 #include "engine/Kernel.h"
 
+#include "engine/ChannelPair.h"
 #include "engine/FilterSections.h"
 #include "engine/KernelShapes.h"
 #include "engine/ResamplerFactory.h"
@@ -33,6 +34,15 @@ constexpr double twoToMinus32 = 1.0 / 4294967296.0;
 constexpr double characterBias = -0.06;
 
 constexpr int chunkCapacity = 256;
+
+// A Warm Tape section's coefficients in every lane.
+template <typename V>
+struct SectionLanes
+{
+    SectionLanes (const abc::warmtape::Coefficients& c) noexcept : b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2) {}
+
+    V b0, b1, b2, a1, a2;
+};
 
 inline std::uint32_t xorshift (std::uint32_t s) noexcept
 {
@@ -175,131 +185,163 @@ void Kernel<F, S1, S2, P>::resetState (double newFade) noexcept
     fade = newFade;
 }
 
-// The sub-sample stage of one channel over a whole chunk, in place on the resampler's buffer.
+// The sub-sample stage over a whole chunk, in place on the resamplers' buffers: one channel on a
+// double, or both side by side in the lanes of a lanes::Pair, so that the two channels' filter
+// chains, each bound by the latency of its multiply-adds, run in each other's shadow. Each lane
+// does the one-channel arithmetic in the same order.
 //
 // It runs as passes over the chunk rather than one long loop: the filters and the clipper carry
 // state from sub-sample to sub-sample, the saturator does not. Kept in one loop, the saturator's
 // two divisions sit at the end of a long dependency chain per sub-sample and stall the filters;
-// in a pass of its own it has no dependencies between sub-samples and vectorises. The order of
-// the operations on each value is unchanged.
+// in a pass of its own it has no dependencies between sub-samples and vectorises. The filters
+// are split in two passes so that each pass keeps its states in registers.
 //
 // Noise is a template switch so the loop carries no per-sample test for it. Returns true when a
 // value went non-finite. Such a chunk is silenced and the state reset afterwards, so values
-// computed after the fault never reach the output and are not zeroed one by one here.
+// computed after the fault never reach the output and are not zeroed one by one here; the test
+// is one sum per lane (x - x is +0 for a finite x and NaN otherwise) checked once per chunk.
 template <int F, bool S1, bool S2, typename P>
-template <bool WithNoise>
-bool Kernel<F, S1, S2, P>::runOversampled (Channel& ch, double* sub, int count) noexcept
+template <typename V, bool WithNoise>
+bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexcept
 {
+    using lanes::gather;
+    using lanes::scatter;
+
     const int stride = frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    double* const subA = sub[0];
+    double* const subB = sub[lanes::width<V> - 1];
 
     // Pass 1: pre Warm Tape, pre-gain and detector gain, noise: the clipper input.
     {
-        const auto& pre = warmTape.pre;
-        double s00 = ch.preEqState[0][0], s01 = ch.preEqState[0][1];
-        double s10 = ch.preEqState[1][0], s11 = ch.preEqState[1][1];
-        double s20 = ch.preEqState[2][0], s21 = ch.preEqState[2][1];
-        double s30 = ch.preEqState[3][0], s31 = ch.preEqState[3][1];
-        std::uint32_t noise = ch.noiseState;
+        // Coefficients copied into the lanes once, out of reach of the stores below.
+        const SectionLanes<V> pre[4] = { warmTape.pre[0], warmTape.pre[1], warmTape.pre[2], warmTape.pre[3] };
+        V s00 = gather<V> (a.preEqState[0][0], b.preEqState[0][0]), s01 = gather<V> (a.preEqState[0][1], b.preEqState[0][1]);
+        V s10 = gather<V> (a.preEqState[1][0], b.preEqState[1][0]), s11 = gather<V> (a.preEqState[1][1], b.preEqState[1][1]);
+        V s20 = gather<V> (a.preEqState[2][0], b.preEqState[2][0]), s21 = gather<V> (a.preEqState[2][1], b.preEqState[2][1]);
+        V s30 = gather<V> (a.preEqState[3][0], b.preEqState[3][0]), s31 = gather<V> (a.preEqState[3][1], b.preEqState[3][1]);
+        std::uint32_t noiseA = a.noiseState, noiseB = b.noiseState;
 
         for (int k = 0; k < count; ++k)
         {
             const Frame& frame = frames[k * stride];
-            const double detectorGain = ch.detectorGains[k];
-            [[maybe_unused]] const double noiseAmplitude = WithNoise ? ch.noiseAmplitude[k] : 0.0;
-            double* const block = sub + k * F;
+            const V detectorGain = gather<V> (a.detectorGains[k], b.detectorGains[k]);
+            [[maybe_unused]] const V noiseAmplitude = WithNoise ? gather<V> (a.noiseAmplitude[k], b.noiseAmplitude[k]) : V {};
 
             for (int j = 0; j < F; ++j)
             {
-                double y = frozen::sections::secondOrderUnguarded (block[j], pre[0], s00, s01);
+                const int i = k * F + j;
+                V y = frozen::sections::secondOrderUnguarded (gather<V> (subA[i], subB[i]), pre[0], s00, s01);
                 y = frozen::sections::secondOrderUnguarded (y, pre[1], s10, s11);
                 y = frozen::sections::secondOrderUnguarded (y, pre[2], s20, s21);
                 y = frozen::sections::secondOrderUnguarded (y, pre[3], s30, s31);
 
-                double x = y * frame.preGains[(size_t) j] * detectorGain;
+                V x = y * frame.preGains[(size_t) j] * detectorGain;
 
                 if constexpr (WithNoise)
                 {
-                    noise = xorshift (noise);
-                    x += ((double) noise * twoToMinus32 - 0.5) * uniformToUnitVariance * noiseAmplitude;
+                    noiseA = xorshift (noiseA);
+
+                    if constexpr (lanes::width<V> == 2)
+                        noiseB = xorshift (noiseB);
+
+                    const V uniform = gather<V> ((double) noiseA, (double) noiseB);
+                    x = x + (uniform * twoToMinus32 - 0.5) * uniformToUnitVariance * noiseAmplitude;
                 }
 
-                block[j] = x;
+                scatter (x, subA[i], subB[i]);
             }
         }
 
-        ch.preEqState[0][0] = s00; ch.preEqState[0][1] = s01;
-        ch.preEqState[1][0] = s10; ch.preEqState[1][1] = s11;
-        ch.preEqState[2][0] = s20; ch.preEqState[2][1] = s21;
-        ch.preEqState[3][0] = s30; ch.preEqState[3][1] = s31;
-        ch.noiseState = noise;
+        scatter (s00, a.preEqState[0][0], b.preEqState[0][0]); scatter (s01, a.preEqState[0][1], b.preEqState[0][1]);
+        scatter (s10, a.preEqState[1][0], b.preEqState[1][0]); scatter (s11, a.preEqState[1][1], b.preEqState[1][1]);
+        scatter (s20, a.preEqState[2][0], b.preEqState[2][0]); scatter (s21, a.preEqState[2][1], b.preEqState[2][1]);
+        scatter (s30, a.preEqState[3][0], b.preEqState[3][0]); scatter (s31, a.preEqState[3][1], b.preEqState[3][1]);
+        a.noiseState = noiseA;
+
+        if constexpr (lanes::width<V> == 2)
+            b.noiseState = noiseB;
     }
 
     // Pass 2: ADAA clipper, post Warm Tape, post-gain: the saturator input.
-    bool bad = false;
-    bool beyondKnee = false;
+    V nonFinite {};
+    decltype (V {} < V {}) anyBeyondKnee {}; // per lane: did any saturator input pass the knee?
     {
-        const double kneeInput = shapes::saturatorKnee;
-        const double localBias = character != 0 ? bias : 0.0;
-        const auto& post4 = warmTape.post[0];
-        const auto& post5 = warmTape.post[1];
-        double p40 = ch.postEqState[0], p50 = ch.postEqState[1], p51 = ch.postEqState[2];
-        double previous = ch.previousInput;
+        const SectionLanes<V> post4 = warmTape.post[0];
+        const SectionLanes<V> post5 = warmTape.post[1];
+        const V localBias = character != 0 ? bias : 0.0;
+        const V knee = shapes::saturatorKnee;
+        V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);
+        V p50 = gather<V> (a.postEqState[1], b.postEqState[1]);
+        V p51 = gather<V> (a.postEqState[2], b.postEqState[2]);
+        V previous = gather<V> (a.previousInput, b.previousInput);
+        double* const intoA = saturatorInput[0];
+        double* const intoB = saturatorInput[lanes::width<V> - 1];
 
         for (int k = 0; k < count; ++k)
         {
             const Frame& frame = frames[k * stride];
-            const double* const block = sub + k * F;
-            double* const into = saturatorInput + k * F;
 
             for (int j = 0; j < F; ++j)
             {
-                const double x = block[j];
-                const double v = shapes::clipAntiderivative (x, previous);
+                const int i = k * F + j;
+                const V x = gather<V> (subA[i], subB[i]);
+                const V v = shapes::clipAntiderivativeSelected (x, previous);
                 previous = x;
 
-                double y = frozen::sections::firstOrderUnguarded (v, post4, p40);
+                V y = frozen::sections::firstOrderUnguarded (v, post4, p40);
                 y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
 
-                const double w = y * frame.postGains[(size_t) j];
-                into[j] = w;
+                const V w = y * frame.postGains[(size_t) j];
+                scatter (w, intoA[i], intoB[i]);
 
                 // The saturator maps every finite input to a finite output, so checking its input
                 // here covers its output too.
-                bad |= ! frozen::sections::allFinite (x, w);
-                beyondKnee |= std::abs (w + localBias) > kneeInput;
+                nonFinite = nonFinite + ((x - x) + (w - w));
+                anyBeyondKnee = anyBeyondKnee | (lanes::absolute (w + localBias) > knee);
             }
         }
 
-        ch.postEqState[0] = p40; ch.postEqState[1] = p50; ch.postEqState[2] = p51;
-        ch.previousInput = previous;
+        scatter (p40, a.postEqState[0], b.postEqState[0]);
+        scatter (p50, a.postEqState[1], b.postEqState[1]);
+        scatter (p51, a.postEqState[2], b.postEqState[2]);
+        scatter (previous, a.previousInput, b.previousInput);
     }
 
     // Pass 3: the saturator.
-    if (character != 0)
-        saturateAll<true> (sub, count * F, beyondKnee);
-    else
-        saturateAll<false> (sub, count * F, beyondKnee);
+    for (int c = 0; c < lanes::width<V>; ++c)
+    {
+        if (character != 0)
+            saturateAll<true> (saturatorInput[c], sub[c], count * F, lanes::any (anyBeyondKnee));
+        else
+            saturateAll<false> (saturatorInput[c], sub[c], count * F, lanes::any (anyBeyondKnee));
+    }
 
     // A filter that blew up without its output reaching w yet still leaves a bad state behind.
-    bool statesFinite = true;
+    bool bad = false;
 
-    for (const auto& s : ch.preEqState)
-        statesFinite = statesFinite && frozen::sections::allFinite (s[0], s[1]);
+    for (int c = 0; c < lanes::width<V>; ++c)
+    {
+        for (const auto& s : channels[c].preEqState)
+            bad = bad || ! frozen::sections::allFinite (s[0], s[1]);
 
-    statesFinite = statesFinite && frozen::sections::allFinite (ch.postEqState[0], ch.postEqState[1], ch.postEqState[2]);
+        bad = bad || ! frozen::sections::allFinite (channels[c].postEqState[0], channels[c].postEqState[1], channels[c].postEqState[2]);
+    }
 
-    return bad || ! statesFinite;
+    double nonFiniteSums[2] {};
+    scatter (nonFinite, nonFiniteSums[0], nonFiniteSums[1]);
+    return bad || ! (nonFiniteSums[0] == 0.0 && nonFiniteSums[1] == 0.0);
 }
 
 // out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias). The Pade branch is
-// evaluated for every sub-sample without a branch so the loop vectorises; when pass 2 saw inputs
-// beyond the knee, where tanh takes over, those are redone afterwards.
+// evaluated for every sub-sample without a branch so the loop vectorises; inputs beyond the knee,
+// where tanh takes over, are redone afterwards when there were any.
 template <int F, bool S1, bool S2, typename P>
 template <bool WithBias>
-void Kernel<F, S1, S2, P>::saturateAll (double* out, int count, bool anyBeyondKnee) noexcept
+void Kernel<F, S1, S2, P>::saturateAll (const double* in, double* out, int count, bool anyBeyondKnee) noexcept
 {
     constexpr double knee = shapes::saturatorKnee;
-    const double* const in = saturatorInput;
     const double localBias = WithBias ? bias : 0.0;
     const double localBiasOutput = biasOutput;
     const double localBiasSlopeInverse = biasSlopeInverse;
@@ -408,23 +450,22 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
         // follows, so the expensive part is skipped.
         if (! fault)
         {
+            double* sub[2] {};
+
             for (int c = 0; c < numChannels; ++c)
             {
                 auto& ch = channels[c];
                 const double* workPointer = ch.work;
                 const juce::dsp::AudioBlock<const double> in (&workPointer, 1, (size_t) m);
-                auto up = ch.resampler->processSamplesUp (in);
-                double* sub = up.getChannelPointer (0);
-
-                bool channelFault;
-
-                if (noiseScale > 0.0)
-                    channelFault = runOversampled<true> (ch, sub, m);
-                else
-                    channelFault = runOversampled<false> (ch, sub, m);
-
-                fault = fault || channelFault;
+                sub[c] = ch.resampler->processSamplesUp (in).getChannelPointer (0);
             }
+
+            const bool withNoise = noiseScale > 0.0;
+
+            if (numChannels == 2)
+                fault = withNoise ? runOversampled<lanes::Pair, true> (sub, m) : runOversampled<lanes::Pair, false> (sub, m);
+            else
+                fault = withNoise ? runOversampled<double, true> (sub, m) : runOversampled<double, false> (sub, m);
         }
 
         // Downsampling and the output stage: allpass, inverse tilt, fade.

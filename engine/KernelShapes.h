@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ChannelPair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +69,47 @@ inline double clipAntiderivative (double x, double p) noexcept
         return clip (std::clamp (0.5 * x + 0.5 * p, -1.0, 1.0));
 
     return (clipIntegral (x) - clipIntegral (p)) / (x - p);
+}
+
+// clipAntiderivative on one channel (double) or two (lanes::Pair) with the same value per lane.
+// The branches there depend on the signal: at high drive every rail crossing would mispredict and
+// stall the recursive filters around the clipper. Here the common cases (both inputs inside the
+// rails, both at the same rail) are computed for every lane and selected; only a chunk of inputs
+// that crosses a rail takes the one branch to the general case.
+template <typename V>
+inline V clipAntiderivativeSelected (V x, V p) noexcept
+{
+    using lanes::absolute;
+    using lanes::select;
+
+    const V ax = absolute (x);
+    const V ap = absolute (p);
+    const V x2 = x * x;
+    const V p2 = p * p;
+    const auto inside = (ax <= 1.0) & (ap <= 1.0);
+    const auto high = (x >= 1.0) & (p >= 1.0);
+    const auto low = (x <= -1.0) & (p <= -1.0);
+
+    V v = select (high, V (clipRail), V (-clipRail));
+
+    if (! lanes::all (inside | high | low))
+    {
+        // clip (std::clamp (midpoint, -1, 1)) for nearly equal inputs
+        const V midpoint = 0.5 * x + 0.5 * p;
+        const V clamped = select (midpoint < -1.0, V (-1.0), select (1.0 < midpoint, V (1.0), midpoint));
+        const V c2 = clamped * clamped;
+        const V railOfClamped = select (clamped < 0.0, V (-clipRail), V (clipRail));
+        const V clipped = select (absolute (clamped) >= 1.0, railOfClamped, ((c2 * clipQuintic - clipCubic) * c2 + 1.0) * clamped);
+
+        // (clipIntegral (x) - clipIntegral (p)) / (x - p) otherwise
+        const V integralX = select (ax >= 1.0, (ax - 1.0) * clipRail + integralAtRail, ((x2 * integralSextic - integralQuartic) * x2 + 0.5) * x2);
+        const V integralP = select (ap >= 1.0, (ap - 1.0) * clipRail + integralAtRail, ((p2 * integralSextic - integralQuartic) * p2 + 0.5) * p2);
+        const V slope = (integralX - integralP) / (x - p);
+
+        v = select (high | low, v, select (absolute (x - p) <= 1e-6 * (ap + 1.0 + ax), clipped, slope));
+    }
+
+    return select (inside, (x + p) * (0.5 - integralQuartic * (x2 + p2) + integralSextic * (x2 * x2 + x2 * p2 + p2 * p2)), v);
 }
 
 // The [3/4] Pade form of K tanh(w / K); close to it only inside |w| <= K.
