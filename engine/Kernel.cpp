@@ -4,6 +4,7 @@
 #include "engine/FilterSections.h"
 #include "engine/KernelShapes.h"
 #include "engine/ResamplerFactory.h"
+#include "engine/TiltLanes.h"
 #include "engine/Timing.h"
 
 #include <algorithm>
@@ -376,6 +377,156 @@ void Kernel<F, S1, S2, P>::saturateAll (const double* in, double* out, int count
     }
 }
 
+// Base rate, before the resamplers: the forward tilt of every channel (side by side in lanes for
+// two), then per channel the level detector and the noise amplitude. Returns true on a
+// non-finite value.
+template <int F, bool S1, bool S2, typename P>
+template <typename V>
+bool Kernel<F, S1, S2, P>::runBaseRate (const double* const* input, int count) noexcept
+{
+    using lanes::gather;
+    using lanes::scatter;
+
+    const int stride = frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    const double* const inA = input[0];
+    const double* const inB = input[lanes::width<V> - 1];
+    V nonFinite {};
+
+    {
+        V state[4];
+        lanes::gatherStates (state, a.tiltState, b.tiltState);
+        lanes::Tilt<V> tilt (frames[0].forwardTilt);
+
+        for (int k = 0; k < count; ++k)
+        {
+            if (stride != 0)
+                tilt = lanes::Tilt<V> (frames[k].forwardTilt);
+
+            const V x = gather<V> (inA[k], inB[k]);
+            const V y = lanes::tiltCascade (x, tilt, state);
+            nonFinite = nonFinite + ((x - x) + (y - y));
+            scatter (y, a.work[k], b.work[k]);
+        }
+
+        lanes::scatterStates (state, a.tiltState, b.tiltState);
+    }
+
+    const bool withNoise = noiseScale > 0.0;
+
+    for (int c = 0; c < lanes::width<V>; ++c)
+    {
+        auto& ch = channels[c];
+        double compensation = 1.0;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const double y = ch.work[k];
+
+            if (ch.detectorCountdown == 0)
+            {
+                // log10 and exp run here only, once per decimation period.
+                const double level = std::clamp (20.0 * std::log10 (std::max (std::abs (y), 1e-20)),
+                                                 detectorFloor,
+                                                 detectorCeiling);
+                const double coefficient = level > ch.detectorLevel ? ch.detectorAttack : ch.detectorRelease;
+                ch.detectorLevel = level * (1.0 - coefficient) + coefficient * ch.detectorLevel;
+                ch.detectorGain = std::exp ((ch.detectorLevel + detectorPivot) * detectorSlope);
+                ch.detectorCountdown = ch.detectorDecimation;
+            }
+
+            ch.detectorGains[k] = ch.detectorGain;
+            --ch.detectorCountdown;
+
+            if (withNoise)
+            {
+                const double e = std::min (std::abs (y), noiseEnvelopeCap);
+                const double coefficient = e > ch.noiseEnvelope ? ch.envelopeAttack : ch.envelopeRelease;
+                ch.noiseEnvelope = coefficient * ch.noiseEnvelope + (1.0 - coefficient) * e;
+
+                // The post-gain changes per sample only while the drive glides.
+                if (k == 0 || stride != 0)
+                {
+                    const double g = frames[k * stride].postGains[0];
+                    compensation = (std::isfinite (g) && g > 1e-12) ? noiseReferencePostGain / g : 1.0;
+                }
+
+                ch.noiseAmplitude[k] = std::sqrt (ch.noiseEnvelope) * noiseScale * noiseLevel * ch.noiseRateScale
+                                     * compensation;
+            }
+        }
+    }
+
+    // A section whose state went bad on the chunk's last sample has not shown it in y yet.
+    bool statesFinite = true;
+
+    for (int c = 0; c < lanes::width<V>; ++c)
+        for (const double s : channels[c].tiltState)
+            statesFinite = statesFinite && frozen::sections::allFinite (s);
+
+    return ! (statesFinite && lanes::sumsFinite (nonFinite));
+}
+
+// After the resamplers: the allpass that tops the latency up to whole samples, the inverse tilt
+// and the fade, from each channel's work buffer into `output`. Returns true on a non-finite value.
+template <int F, bool S1, bool S2, typename P>
+template <typename V>
+bool Kernel<F, S1, S2, P>::runOutputStage (double* const* output, int count) noexcept
+{
+    using lanes::gather;
+    using lanes::scatter;
+
+    const int stride = frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    double* const outA = output[0];
+    double* const outB = output[lanes::width<V> - 1];
+    const bool withAllpass = fractionalDelay > 0.0;
+    const typename lanes::Tilt<V>::Section delay { allpass.b0, allpass.b1, allpass.a1 };
+    V allpassState = gather<V> (a.allpassState, b.allpassState);
+    V state[4];
+    lanes::gatherStates (state, a.inverseTiltState, b.inverseTiltState);
+    lanes::Tilt<V> inverse (frames[0].inverseTilt);
+    V nonFinite {};
+    double level = fade;
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (stride != 0)
+            inverse = lanes::Tilt<V> (frames[k].inverseTilt);
+
+        level = std::min (1.0, level + fadeStep);
+        V d = gather<V> (a.work[k], b.work[k]);
+
+        if (withAllpass)
+            d = frozen::sections::firstOrderUnguarded (d, delay, allpassState);
+
+        d = lanes::tiltCascade (d, inverse, state) * level;
+        nonFinite = nonFinite + (d - d);
+        scatter (d, outA[k], outB[k]);
+    }
+
+    fade = level;
+    scatter (allpassState, a.allpassState, b.allpassState);
+    lanes::scatterStates (state, a.inverseTiltState, b.inverseTiltState);
+
+    bool statesFinite = true;
+
+    for (int c = 0; c < lanes::width<V>; ++c)
+    {
+        statesFinite = statesFinite && frozen::sections::allFinite (channels[c].allpassState);
+
+        for (const double s : channels[c].inverseTiltState)
+            statesFinite = statesFinite && frozen::sections::allFinite (s);
+    }
+
+    return ! (statesFinite && lanes::sumsFinite (nonFinite));
+}
+
+// Every stage tests for non-finite values once per chunk; a fault anywhere silences the chunk
+// and resets the signal state, so what the stages computed after the fault never reaches the
+// output.
 template <int F, bool S1, bool S2, typename P>
 void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noexcept
 {
@@ -386,65 +537,18 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    const bool stereo = numChannels == 2;
 
     for (int offset = 0; offset < numSamples; offset += chunkCapacity)
     {
         const int m = std::min (chunkCapacity, numSamples - offset);
-        bool fault = false;
+        const double* input[2] = { buffer.getReadPointer (0, offset), buffer.getReadPointer (numChannels - 1, offset) };
+        double* output[2] = { buffer.getWritePointer (0, offset), buffer.getWritePointer (numChannels - 1, offset) };
 
         makeFrames (m);
-        const int stride = frameStride;
 
         // Base rate: forward tilt, level detector, noise amplitude.
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& ch = channels[c];
-            const double* input = buffer.getReadPointer (c, offset);
-            const bool withNoise = noiseScale > 0.0;
-
-            for (int k = 0; k < m; ++k)
-            {
-                double x = input[k];
-
-                if (! frozen::sections::allFinite (x))
-                {
-                    x = 0.0;
-                    fault = true;
-                }
-
-                const Frame& frame = frames[k * stride];
-                const double y = frozen::sections::firstOrderCascade (x, frame.forwardTilt, ch.tiltState, fault);
-
-                if (ch.detectorCountdown == 0)
-                {
-                    // log10 and exp run here only, once per decimation period.
-                    const double level = std::clamp (20.0 * std::log10 (std::max (std::abs (y), 1e-20)),
-                                                     detectorFloor,
-                                                     detectorCeiling);
-                    const double coefficient = level > ch.detectorLevel ? ch.detectorAttack : ch.detectorRelease;
-                    ch.detectorLevel = level * (1.0 - coefficient) + coefficient * ch.detectorLevel;
-                    ch.detectorGain = std::exp ((ch.detectorLevel + detectorPivot) * detectorSlope);
-                    ch.detectorCountdown = ch.detectorDecimation;
-                }
-
-                ch.detectorGains[k] = ch.detectorGain;
-                --ch.detectorCountdown;
-
-                if (withNoise)
-                {
-                    const double e = std::min (std::abs (y), noiseEnvelopeCap);
-                    const double coefficient = e > ch.noiseEnvelope ? ch.envelopeAttack : ch.envelopeRelease;
-                    ch.noiseEnvelope = coefficient * ch.noiseEnvelope + (1.0 - coefficient) * e;
-
-                    const double g = frame.postGains[0];
-                    const double compensation = (std::isfinite (g) && g > 1e-12) ? noiseReferencePostGain / g : 1.0;
-                    ch.noiseAmplitude[k] = std::sqrt (ch.noiseEnvelope) * noiseScale * noiseLevel * ch.noiseRateScale
-                                         * compensation;
-                }
-
-                ch.work[k] = y;
-            }
-        }
+        bool fault = stereo ? runBaseRate<lanes::Pair> (input, m) : runBaseRate<double> (input, m);
 
         // Oversampled stage. After a fault in the base stage the chunk is silent whatever
         // follows, so the expensive part is skipped.
@@ -462,7 +566,7 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
 
             const bool withNoise = noiseScale > 0.0;
 
-            if (numChannels == 2)
+            if (stereo)
                 fault = withNoise ? runOversampled<lanes::Pair, true> (sub, m) : runOversampled<lanes::Pair, false> (sub, m);
             else
                 fault = withNoise ? runOversampled<double, true> (sub, m) : runOversampled<double, false> (sub, m);
@@ -471,38 +575,14 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
         // Downsampling and the output stage: allpass, inverse tilt, fade.
         if (! fault)
         {
-            const double startFade = fade;
-            const double step = fadeStep;
-            const bool withAllpass = fractionalDelay > 0.0;
-
             for (int c = 0; c < numChannels; ++c)
             {
-                auto& ch = channels[c];
-                double* workPointer = ch.work;
+                double* workPointer = channels[c].work;
                 juce::dsp::AudioBlock<double> out (&workPointer, 1, (size_t) m);
-                ch.resampler->processSamplesDown (out);
-
-                double* output = buffer.getWritePointer (c, offset);
-                double level = startFade;
-
-                for (int k = 0; k < m; ++k)
-                {
-                    level = std::min (1.0, level + step);
-                    double d = ch.work[k];
-
-                    if (withAllpass)
-                        d = frozen::sections::firstOrder (d, allpass, ch.allpassState, fault);
-
-                    d = frozen::sections::firstOrderCascade (d, frames[k * stride].inverseTilt, ch.inverseTiltState, fault) * level;
-
-                    if (! frozen::sections::allFinite (d))
-                        fault = true;
-
-                    output[k] = d;
-                }
-
-                fade = level;
+                channels[c].resampler->processSamplesDown (out);
             }
+
+            fault = stereo ? runOutputStage<lanes::Pair> (output, m) : runOutputStage<double> (output, m);
         }
 
         if (fault)

@@ -155,6 +155,12 @@ private:
     void snapControls (frozen::modelc::Settings settings) noexcept;
 
     // V is double for one channel, lanes::Pair for two.
+    template <typename V>
+    bool runBaseRate (const double* const* input, int count) noexcept;
+
+    template <typename V>
+    bool runOutputStage (double* const* output, int count) noexcept;
+
     template <typename V, bool WithNoise>
     bool runOversampled (double* const* subSamples, int count) noexcept;
 
