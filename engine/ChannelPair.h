@@ -42,6 +42,7 @@ inline Pair operator- (Pair a, Pair b) noexcept { return Pair (_mm_sub_pd (a.v, 
 inline Pair operator* (Pair a, Pair b) noexcept { return Pair (_mm_mul_pd (a.v, b.v)); }
 inline Pair operator/ (Pair a, Pair b) noexcept { return Pair (_mm_div_pd (a.v, b.v)); }
 inline Pair operator- (Pair a) noexcept { return Pair (_mm_xor_pd (a.v, _mm_set1_pd (-0.0))); }
+inline Mask operator== (Pair a, Pair b) noexcept { return { _mm_cmpeq_pd (a.v, b.v) }; }
 inline Mask operator< (Pair a, Pair b) noexcept { return { _mm_cmplt_pd (a.v, b.v) }; }
 inline Mask operator<= (Pair a, Pair b) noexcept { return { _mm_cmple_pd (a.v, b.v) }; }
 inline Mask operator> (Pair a, Pair b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
@@ -87,6 +88,7 @@ inline Pair operator- (Pair a, Pair b) noexcept { return lanewise (a, b, [] (dou
 inline Pair operator* (Pair a, Pair b) noexcept { return lanewise (a, b, [] (double x, double y) { return x * y; }); }
 inline Pair operator/ (Pair a, Pair b) noexcept { return lanewise (a, b, [] (double x, double y) { return x / y; }); }
 inline Pair operator- (Pair a) noexcept { return { -a.v[0], -a.v[1] }; }
+inline Mask operator== (Pair a, Pair b) noexcept { return compare (a, b, [] (double x, double y) { return x == y; }); }
 inline Mask operator< (Pair a, Pair b) noexcept { return compare (a, b, [] (double x, double y) { return x < y; }); }
 inline Mask operator<= (Pair a, Pair b) noexcept { return compare (a, b, [] (double x, double y) { return x <= y; }); }
 inline Mask operator> (Pair a, Pair b) noexcept { return compare (a, b, [] (double x, double y) { return x > y; }); }

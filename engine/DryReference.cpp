@@ -3,7 +3,7 @@
 #include "engine/FilterSections.h"
 #include "engine/Kernel.h"
 #include "engine/ResamplerFactory.h"
-#include "engine/TiltLanes.h"
+#include "engine/FilterLanes.h"
 #include "engine/Timing.h"
 
 #include <algorithm>

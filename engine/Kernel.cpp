@@ -4,7 +4,7 @@
 #include "engine/FilterSections.h"
 #include "engine/KernelShapes.h"
 #include "engine/ResamplerFactory.h"
-#include "engine/TiltLanes.h"
+#include "engine/FilterLanes.h"
 #include "engine/Timing.h"
 
 #include <algorithm>
@@ -35,15 +35,6 @@ constexpr double twoToMinus32 = 1.0 / 4294967296.0;
 constexpr double characterBias = -0.06;
 
 constexpr int chunkCapacity = 256;
-
-// A Warm Tape section's coefficients in every lane.
-template <typename V>
-struct SectionLanes
-{
-    SectionLanes (const abc::warmtape::Coefficients& c) noexcept : b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2) {}
-
-    V b0, b1, b2, a1, a2;
-};
 
 inline std::uint32_t xorshift (std::uint32_t s) noexcept
 {
@@ -217,7 +208,8 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
     // Pass 1: pre Warm Tape, pre-gain and detector gain, noise: the clipper input.
     {
         // Coefficients copied into the lanes once, out of reach of the stores below.
-        const SectionLanes<V> pre[4] = { warmTape.pre[0], warmTape.pre[1], warmTape.pre[2], warmTape.pre[3] };
+        const lanes::Biquad<V> pre[4] = { lanes::Biquad<V> (warmTape.pre[0]), lanes::Biquad<V> (warmTape.pre[1]),
+                                          lanes::Biquad<V> (warmTape.pre[2]), lanes::Biquad<V> (warmTape.pre[3]) };
         V s00 = gather<V> (a.preEqState[0][0], b.preEqState[0][0]), s01 = gather<V> (a.preEqState[0][1], b.preEqState[0][1]);
         V s10 = gather<V> (a.preEqState[1][0], b.preEqState[1][0]), s11 = gather<V> (a.preEqState[1][1], b.preEqState[1][1]);
         V s20 = gather<V> (a.preEqState[2][0], b.preEqState[2][0]), s21 = gather<V> (a.preEqState[2][1], b.preEqState[2][1]);
@@ -269,8 +261,8 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
     V nonFinite {};
     decltype (V {} < V {}) anyBeyondKnee {}; // per lane: did any saturator input pass the knee?
     {
-        const SectionLanes<V> post4 = warmTape.post[0];
-        const SectionLanes<V> post5 = warmTape.post[1];
+        const lanes::Biquad<V> post4 (warmTape.post[0]);
+        const lanes::Biquad<V> post5 (warmTape.post[1]);
         const V localBias = character != 0 ? bias : 0.0;
         const V knee = shapes::saturatorKnee;
         V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);

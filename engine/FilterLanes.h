@@ -4,13 +4,25 @@
 #include "engine/FilterSections.h"
 #include "engine/TiltDesigner.h"
 
-// The tilt equaliser and its inverse on one channel (V = double) or both (V = lanes::Pair), for
-// the block-rate stages of the kernel and the dry reference. The steps are unguarded: those
-// stages test for non-finite values once per chunk (finiteness sums, then the final states) and
-// silence and reset the whole chunk on a fault, so a value that went bad mid-chunk never reaches
-// the output whether or not its state was cleared on the spot.
+// Filter coefficients in every lane, for filters run on one channel (V = double) or both
+// (V = lanes::Pair) with the unguarded steps of frozen::sections. The stages using them test for
+// non-finite values once per chunk (finiteness sums, then the final states) and silence and reset
+// the whole chunk on a fault, so a value that went bad mid-chunk never reaches the output whether
+// or not its state was cleared on the spot.
 namespace quality::lanes
 {
+// A biquad or first-order record ({b0, b1, b2, a1, a2}) in every lane.
+template <typename V>
+struct Biquad
+{
+    template <typename Record>
+    explicit Biquad (const Record& c) noexcept : b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2)
+    {
+    }
+
+    V b0, b1, b2, a1, a2;
+};
+
 // A tilt record (four first-order sections, then the gain) in every lane.
 template <typename V>
 struct Tilt
