@@ -51,6 +51,19 @@ inline Mask operator& (Mask a, Mask b) noexcept { return { _mm_and_pd (a.m, b.m)
 inline Mask operator| (Mask a, Mask b) noexcept { return { _mm_or_pd (a.m, b.m) }; }
 
 inline Pair absolute (Pair a) noexcept { return Pair (_mm_andnot_pd (_mm_set1_pd (-0.0), a.v)); }
+inline Pair minimum (Pair a, Pair b) noexcept { return Pair (_mm_min_pd (a.v, b.v)); }
+inline Pair maximum (Pair a, Pair b) noexcept { return Pair (_mm_max_pd (a.v, b.v)); }
+
+// The magnitude of m with the sign of s.
+inline Pair withSignOf (Pair m, Pair s) noexcept
+{
+    const __m128d sign = _mm_set1_pd (-0.0);
+    return Pair (_mm_or_pd (_mm_andnot_pd (sign, m.v), _mm_and_pd (sign, s.v)));
+}
+
+// Two consecutive values of one channel.
+inline Pair load (const double* p) noexcept { return Pair (_mm_loadu_pd (p)); }
+inline void store (double* p, Pair v) noexcept { _mm_storeu_pd (p, v.v); }
 
 // Lane by lane: a where the mask is set, else b.
 inline Pair select (Mask m, Pair a, Pair b) noexcept
@@ -97,6 +110,11 @@ inline Mask operator& (Mask a, Mask b) noexcept { return { { a.m[0] && b.m[0], a
 inline Mask operator| (Mask a, Mask b) noexcept { return { { a.m[0] || b.m[0], a.m[1] || b.m[1] } }; }
 
 inline Pair absolute (Pair a) noexcept { return { std::abs (a.v[0]), std::abs (a.v[1]) }; }
+inline Pair minimum (Pair a, Pair b) noexcept { return { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.v[1] < b.v[1] ? a.v[1] : b.v[1] }; }
+inline Pair maximum (Pair a, Pair b) noexcept { return { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.v[1] > b.v[1] ? a.v[1] : b.v[1] }; }
+inline Pair withSignOf (Pair m, Pair s) noexcept { return { std::copysign (m.v[0], s.v[0]), std::copysign (m.v[1], s.v[1]) }; }
+inline Pair load (const double* p) noexcept { return { p[0], p[1] }; }
+inline void store (double* p, Pair v) noexcept { p[0] = v.v[0]; p[1] = v.v[1]; }
 inline Pair select (Mask m, Pair a, Pair b) noexcept { return { m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1] }; }
 inline bool any (Mask m) noexcept { return m.m[0] || m.m[1]; }
 inline bool all (Mask m) noexcept { return m.m[0] && m.m[1]; }
@@ -106,6 +124,9 @@ inline Pair& operator+= (Pair& a, Pair b) noexcept { return a = a + b; }
 
 // One channel: the same names on a plain double.
 inline double absolute (double v) noexcept { return std::abs (v); }
+inline double minimum (double a, double b) noexcept { return a < b ? a : b; }
+inline double maximum (double a, double b) noexcept { return a > b ? a : b; }
+inline double withSignOf (double m, double s) noexcept { return std::copysign (m, s); }
 inline double select (bool m, double a, double b) noexcept { return m ? a : b; }
 inline bool any (bool m) noexcept { return m; }
 inline bool all (bool m) noexcept { return m; }

@@ -205,6 +205,8 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
     double* const subA = sub[0];
     double* const subB = sub[lanes::width<V> - 1];
 
+    V nonFinite {};
+
     // Pass 1: pre Warm Tape, pre-gain and detector gain, noise: the clipper input.
     {
         // Coefficients copied into the lanes once, out of reach of the stores below.
@@ -215,10 +217,15 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
         V s20 = gather<V> (a.preEqState[2][0], b.preEqState[2][0]), s21 = gather<V> (a.preEqState[2][1], b.preEqState[2][1]);
         V s30 = gather<V> (a.preEqState[3][0], b.preEqState[3][0]), s31 = gather<V> (a.preEqState[3][1], b.preEqState[3][1]);
         std::uint32_t noiseA = a.noiseState, noiseB = b.noiseState;
+        V preGains[F] {};
 
         for (int k = 0; k < count; ++k)
         {
-            const Frame& frame = frames[k * stride];
+            // The gains in lanes, once per chunk while the drive stands still.
+            if (k == 0 || stride != 0)
+                for (int j = 0; j < F; ++j)
+                    preGains[j] = frames[k * stride].preGains[(size_t) j];
+
             const V detectorGain = gather<V> (a.detectorGains[k], b.detectorGains[k]);
             [[maybe_unused]] const V noiseAmplitude = WithNoise ? gather<V> (a.noiseAmplitude[k], b.noiseAmplitude[k]) : V {};
 
@@ -230,7 +237,7 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
                 y = frozen::sections::secondOrderUnguarded (y, pre[2], s20, s21);
                 y = frozen::sections::secondOrderUnguarded (y, pre[3], s30, s31);
 
-                V x = y * frame.preGains[(size_t) j] * detectorGain;
+                V x = y * preGains[j] * detectorGain;
 
                 if constexpr (WithNoise)
                 {
@@ -244,6 +251,10 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
                 }
 
                 scatter (x, subA[i], subB[i]);
+
+                // The saturator maps every finite input to a finite output, so checking the
+                // clipper's input here and the saturator's below covers everything in between.
+                nonFinite = nonFinite + (x - x);
             }
         }
 
@@ -258,23 +269,22 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
     }
 
     // Pass 2: ADAA clipper, post Warm Tape, post-gain: the saturator input.
-    V nonFinite {};
-    decltype (V {} < V {}) anyBeyondKnee {}; // per lane: did any saturator input pass the knee?
     {
         const lanes::Biquad<V> post4 (warmTape.post[0]);
         const lanes::Biquad<V> post5 (warmTape.post[1]);
-        const V localBias = character != 0 ? bias : 0.0;
-        const V knee = shapes::saturatorKnee;
         V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);
         V p50 = gather<V> (a.postEqState[1], b.postEqState[1]);
         V p51 = gather<V> (a.postEqState[2], b.postEqState[2]);
         V previous = gather<V> (a.previousInput, b.previousInput);
         double* const intoA = saturatorInput[0];
         double* const intoB = saturatorInput[lanes::width<V> - 1];
+        V postGains[F] {};
 
         for (int k = 0; k < count; ++k)
         {
-            const Frame& frame = frames[k * stride];
+            if (k == 0 || stride != 0)
+                for (int j = 0; j < F; ++j)
+                    postGains[j] = frames[k * stride].postGains[(size_t) j];
 
             for (int j = 0; j < F; ++j)
             {
@@ -285,14 +295,7 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
 
                 V y = frozen::sections::firstOrderUnguarded (v, post4, p40);
                 y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
-
-                const V w = y * frame.postGains[(size_t) j];
-                scatter (w, intoA[i], intoB[i]);
-
-                // The saturator maps every finite input to a finite output, so checking its input
-                // here covers its output too.
-                nonFinite = nonFinite + ((x - x) + (w - w));
-                anyBeyondKnee = anyBeyondKnee | (lanes::absolute (w + localBias) > knee);
+                scatter (y * postGains[j], intoA[i], intoB[i]);
             }
         }
 
@@ -302,13 +305,14 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
         scatter (previous, a.previousInput, b.previousInput);
     }
 
-    // Pass 3: the saturator.
+    // Pass 3: the saturator, one channel at a time.
+    bool saturatorInputsFinite = true;
+
     for (int c = 0; c < lanes::width<V>; ++c)
     {
-        if (character != 0)
-            saturateAll<true> (saturatorInput[c], sub[c], count * F, lanes::any (anyBeyondKnee));
-        else
-            saturateAll<false> (saturatorInput[c], sub[c], count * F, lanes::any (anyBeyondKnee));
+        const bool finite = character != 0 ? saturateAll<true> (saturatorInput[c], sub[c], count * F)
+                                           : saturateAll<false> (saturatorInput[c], sub[c], count * F);
+        saturatorInputsFinite = saturatorInputsFinite && finite;
     }
 
     // A filter that blew up without its output reaching w yet still leaves a bad state behind.
@@ -322,51 +326,60 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
         bad = bad || ! frozen::sections::allFinite (channels[c].postEqState[0], channels[c].postEqState[1], channels[c].postEqState[2]);
     }
 
-    double nonFiniteSums[2] {};
-    scatter (nonFinite, nonFiniteSums[0], nonFiniteSums[1]);
-    return bad || ! (nonFiniteSums[0] == 0.0 && nonFiniteSums[1] == 0.0);
+    return bad || ! saturatorInputsFinite || ! lanes::sumsFinite (nonFinite);
 }
 
-// out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias). The Pade branch is
-// evaluated for every sub-sample without a branch so the loop vectorises; inputs beyond the knee,
-// where tanh takes over, are redone afterwards when there were any.
+// out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias), over `count` (even)
+// values of one channel, two at a time. The Pade form is evaluated for every sub-sample without a
+// branch; when inputs lay beyond the knee, where tanh takes over, those are redone afterwards.
+// Returns true when every input was finite.
 template <int F, bool S1, bool S2, typename P>
 template <bool WithBias>
-void Kernel<F, S1, S2, P>::saturateAll (const double* in, double* out, int count, bool anyBeyondKnee) noexcept
+bool Kernel<F, S1, S2, P>::saturateAll (const double* in, double* out, int count) noexcept
 {
-    constexpr double knee = shapes::saturatorKnee;
-    const double localBias = WithBias ? bias : 0.0;
-    const double localBiasOutput = biasOutput;
-    const double localBiasSlopeInverse = biasSlopeInverse;
+    using lanes::Pair;
 
-    for (int i = 0; i < count; ++i)
+    constexpr double knee = shapes::saturatorKnee;
+    const Pair localBias = WithBias ? bias : 0.0;
+    const Pair localBiasOutput = biasOutput;
+    const Pair localBiasSlopeInverse = biasSlopeInverse;
+    Pair nonFinite {};
+    auto beyondKnee = Pair {} < Pair {}; // false in both lanes
+
+    for (int i = 0; i < count; i += 2)
     {
-        const double w = WithBias ? in[i] + localBias : in[i];
-        const double s = shapes::saturatePade (w);
+        const Pair input = lanes::load (in + i);
+        const Pair w = WithBias ? input + localBias : input;
+        const Pair r = w / knee;
+        const Pair s = shapes::saturatePade (w, r);
+        nonFinite = nonFinite + (input - input);
+        beyondKnee = beyondKnee | (lanes::absolute (r) > 1.0);
 
         if constexpr (WithBias)
-            out[i] = (s - localBiasOutput) * localBiasSlopeInverse;
+            lanes::store (out + i, (s - localBiasOutput) * localBiasSlopeInverse);
         else
-            out[i] = s;
+            lanes::store (out + i, s);
     }
 
-    if (! anyBeyondKnee)
-        return;
-
-    for (int i = 0; i < count; ++i)
+    if (lanes::any (beyondKnee))
     {
-        const double w = WithBias ? in[i] + localBias : in[i];
-
-        if (std::abs (w / knee) > 1.0)
+        for (int i = 0; i < count; ++i)
         {
-            const double s = knee * std::tanh (w / knee);
+            const double w = WithBias ? in[i] + bias : in[i];
 
-            if constexpr (WithBias)
-                out[i] = (s - localBiasOutput) * localBiasSlopeInverse;
-            else
-                out[i] = s;
+            if (std::abs (w / knee) > 1.0)
+            {
+                const double s = knee * std::tanh (w / knee);
+
+                if constexpr (WithBias)
+                    out[i] = (s - biasOutput) * biasSlopeInverse;
+                else
+                    out[i] = s;
+            }
         }
     }
+
+    return lanes::sumsFinite (nonFinite);
 }
 
 // Base rate, before the resamplers: the forward tilt of every channel (side by side in lanes for

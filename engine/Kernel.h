@@ -165,7 +165,7 @@ private:
     bool runOversampled (double* const* subSamples, int count) noexcept;
 
     template <bool WithBias>
-    void saturateAll (const double* in, double* out, int count, bool anyBeyondKnee) noexcept;
+    bool saturateAll (const double* in, double* out, int count) noexcept;
 
     // The saturator's input for the current chunk, per channel (F sub-samples per sample).
     alignas (64) double saturatorInput[2][F * capacity] {};
