@@ -268,14 +268,18 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
             b.noiseState = noiseB;
     }
 
-    // Pass 2: ADAA clipper, post Warm Tape, post-gain: the saturator input.
+    // Pass 2: the ADAA clipper. Its only memory is the previous input, so it runs per channel on
+    // two neighbouring sub-samples at a time, into the saturator's buffer.
+    for (int c = 0; c < lanes::width<V>; ++c)
+        clipAll (sub[c], saturatorInput[c], count * F, channels[c].previousInput);
+
+    // Pass 3: post Warm Tape and post-gain, in place: the saturator input.
     {
         const lanes::Biquad<V> post4 (warmTape.post[0]);
         const lanes::Biquad<V> post5 (warmTape.post[1]);
         V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);
         V p50 = gather<V> (a.postEqState[1], b.postEqState[1]);
         V p51 = gather<V> (a.postEqState[2], b.postEqState[2]);
-        V previous = gather<V> (a.previousInput, b.previousInput);
         double* const intoA = saturatorInput[0];
         double* const intoB = saturatorInput[lanes::width<V> - 1];
         V postGains[F] {};
@@ -289,11 +293,7 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
             for (int j = 0; j < F; ++j)
             {
                 const int i = k * F + j;
-                const V x = gather<V> (subA[i], subB[i]);
-                const V v = shapes::clipAntiderivativeSelected (x, previous);
-                previous = x;
-
-                V y = frozen::sections::firstOrderUnguarded (v, post4, p40);
+                V y = frozen::sections::firstOrderUnguarded (gather<V> (intoA[i], intoB[i]), post4, p40);
                 y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
                 scatter (y * postGains[j], intoA[i], intoB[i]);
             }
@@ -302,10 +302,9 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
         scatter (p40, a.postEqState[0], b.postEqState[0]);
         scatter (p50, a.postEqState[1], b.postEqState[1]);
         scatter (p51, a.postEqState[2], b.postEqState[2]);
-        scatter (previous, a.previousInput, b.previousInput);
     }
 
-    // Pass 3: the saturator, one channel at a time.
+    // Pass 4: the saturator, one channel at a time.
     bool saturatorInputsFinite = true;
 
     for (int c = 0; c < lanes::width<V>; ++c)
@@ -327,6 +326,21 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
     }
 
     return bad || ! saturatorInputsFinite || ! lanes::sumsFinite (nonFinite);
+}
+
+// The clipper over `count` (even) sub-samples of one channel, two at a time: each output from its
+// input and the one before (`previous` for the first, and the last input on return).
+template <int F, bool S1, bool S2, typename P>
+void Kernel<F, S1, S2, P>::clipAll (const double* in, double* out, int count, double& previous) noexcept
+{
+    using lanes::Pair;
+
+    lanes::store (out, shapes::clipAntiderivativeSelected (lanes::load (in), Pair (previous, in[0])));
+
+    for (int i = 2; i < count; i += 2)
+        lanes::store (out + i, shapes::clipAntiderivativeSelected (lanes::load (in + i), lanes::load (in + i - 1)));
+
+    previous = in[count - 1];
 }
 
 // out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias), over `count` (even)

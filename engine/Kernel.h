@@ -164,6 +164,8 @@ private:
     template <typename V, bool WithNoise>
     bool runOversampled (double* const* subSamples, int count) noexcept;
 
+    void clipAll (const double* in, double* out, int count, double& previous) noexcept;
+
     template <bool WithBias>
     bool saturateAll (const double* in, double* out, int count) noexcept;
 
