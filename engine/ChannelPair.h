@@ -138,13 +138,25 @@ template <>
 inline constexpr int width<Pair> = 2;
 
 // The lanes' value from each channel's (the second is ignored for one lane), and back.
+//
+// Two single loads, not one wide load the compiler might merge them into: the values were
+// usually just stored one by one, and a wide load over two narrow stores cannot take its data
+// from the store buffer and stalls.
 template <typename V>
-inline V gather (double first, [[maybe_unused]] double second) noexcept
+inline V gather (const double& first, [[maybe_unused]] const double& second) noexcept
 {
     if constexpr (width<V> == 2)
+    {
+#if CALDERINE_PAIR_SSE2
+        return Pair (_mm_loadh_pd (_mm_load_sd (&first), &second));
+#else
         return Pair (first, second);
+#endif
+    }
     else
+    {
         return first;
+    }
 }
 
 template <typename V>
