@@ -98,19 +98,26 @@ inline V clipAntiderivativeSelected (V x, V p) noexcept
         const V x2 = x * x;
         const V p2 = p * p;
 
-        // clip (std::clamp (midpoint, -1, 1)) for nearly equal inputs
-        const V midpoint = 0.5 * x + 0.5 * p;
-        const V clamped = select (midpoint < -1.0, V (-1.0), select (1.0 < midpoint, V (1.0), midpoint));
-        const V c2 = clamped * clamped;
-        const V railOfClamped = select (clamped < 0.0, V (-clipRail), V (clipRail));
-        const V clipped = select (lanes::absolute (clamped) >= 1.0, railOfClamped, ((c2 * clipQuintic - clipCubic) * c2 + 1.0) * clamped);
-
-        // (clipIntegral (x) - clipIntegral (p)) / (x - p) otherwise
+        // (clipIntegral (x) - clipIntegral (p)) / (x - p)
         const V integralX = select (ax >= 1.0, (ax - 1.0) * clipRail + integralAtRail, ((x2 * integralSextic - integralQuartic) * x2 + 0.5) * x2);
         const V integralP = select (ap >= 1.0, (ap - 1.0) * clipRail + integralAtRail, ((p2 * integralSextic - integralQuartic) * p2 + 0.5) * p2);
-        const V slope = (integralX - integralP) / (x - p);
+        V crossing = (integralX - integralP) / (x - p);
 
-        v = select (high | low, v, select (lanes::absolute (x - p) <= 1e-6 * (ap + 1.0 + ax), clipped, slope));
+        // For nearly equal inputs (rare across a rail): clip (std::clamp (midpoint, -1, 1)).
+        const auto nearlyEqual = lanes::absolute (x - p) <= 1e-6 * (ap + 1.0 + ax);
+
+        if (lanes::any (nearlyEqual))
+        {
+            const V midpoint = 0.5 * x + 0.5 * p;
+            const V clamped = select (midpoint < -1.0, V (-1.0), select (1.0 < midpoint, V (1.0), midpoint));
+            const V c2 = clamped * clamped;
+            const V railOfClamped = select (clamped < 0.0, V (-clipRail), V (clipRail));
+            crossing = select (nearlyEqual,
+                               select (lanes::absolute (clamped) >= 1.0, railOfClamped, ((c2 * clipQuintic - clipCubic) * c2 + 1.0) * clamped),
+                               crossing);
+        }
+
+        v = select (high | low, v, crossing);
     }
 
     const V x2 = x * x;
