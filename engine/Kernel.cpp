@@ -177,16 +177,17 @@ void Kernel<F, S1, S2, P>::resetState (double newFade) noexcept
     fade = newFade;
 }
 
-// The sub-sample stage over a whole chunk, in place on the resamplers' buffers: one channel on a
-// double, or both side by side in the lanes of a lanes::Pair, so that the two channels' filter
-// chains, each bound by the latency of its multiply-adds, run in each other's shadow. Each lane
-// does the one-channel arithmetic in the same order.
+// The sub-sample stage over a whole chunk, in place on the resamplers' buffers. The recursive
+// filters run one channel on a double, or both side by side in the lanes of a lanes::Pair, so
+// that the two channels' chains, each bound by the latency of its multiply-adds, run in each
+// other's shadow. Each lane does the one-channel arithmetic in the same order.
 //
-// It runs as passes over the chunk rather than one long loop: the filters and the clipper carry
-// state from sub-sample to sub-sample, the saturator does not. Kept in one loop, the saturator's
-// two divisions sit at the end of a long dependency chain per sub-sample and stall the filters;
-// in a pass of its own it has no dependencies between sub-samples and vectorises. The filters
-// are split in two passes so that each pass keeps its states in registers.
+// It runs as passes over the chunk rather than one long loop. The clipper's only memory is its
+// previous input, so it runs on neighbouring sub-samples of one channel at a time, out of the
+// filters' way, and each filter pass keeps its states in registers. The saturator has no state:
+// kept in the filter loop, its two divisions sit at the end of a long dependency chain per
+// sub-sample and stall the filters; in a pass of its own it has no dependencies between
+// sub-samples.
 //
 // Noise is a template switch so the loop carries no per-sample test for it. Returns true when a
 // value went non-finite. Such a chunk is silenced and the state reset afterwards, so values
