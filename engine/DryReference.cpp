@@ -41,73 +41,6 @@ void DryReference<F, S>::resetState (double newFade) noexcept
     fade = newFade;
 }
 
-// Both channels run side by side in lanes (V = lanes::Pair) through the tilt stages, one channel
-// on a double. Non-finite values are tested once per chunk: a fault silences the whole chunk and
-// resets the state, so values computed after it never reach the output.
-template <int F, bool S>
-template <typename V, typename Kernel>
-bool DryReference<F, S>::tiltForward (double* const* data, int n, const Kernel& kernel) noexcept
-{
-    auto& a = channels[0];
-    auto& b = channels[1];
-    double* const xA = data[0];
-    double* const xB = data[lanes::width<V> - 1];
-    const int stride = kernel.frameStride;
-    V state[4];
-    lanes::gatherStates (state, a.tiltState, b.tiltState);
-    lanes::Tilt<V> tilt (kernel.frames[0].forwardTilt);
-    V nonFinite {};
-
-    for (int k = 0; k < n; ++k)
-    {
-        if (stride != 0)
-            tilt = lanes::Tilt<V> (kernel.frames[k].forwardTilt);
-
-        const V x = lanes::gather<V> (xA[k], xB[k]);
-        const V y = lanes::tiltCascade (x, tilt, state);
-        nonFinite = nonFinite + ((x - x) + (y - y));
-        lanes::scatter (y, xA[k], xB[k]);
-    }
-
-    lanes::scatterStates (state, a.tiltState, b.tiltState);
-    return ! lanes::sumsFinite (nonFinite);
-}
-
-template <int F, bool S>
-template <typename V, typename Kernel>
-bool DryReference<F, S>::tiltInverse (double* const* data, int n, const Kernel& kernel) noexcept
-{
-    auto& a = channels[0];
-    auto& b = channels[1];
-    double* const xA = data[0];
-    double* const xB = data[lanes::width<V> - 1];
-    const int stride = kernel.frameStride;
-    const typename lanes::Tilt<V>::Section delay { allpass.b0, allpass.b1, allpass.a1 };
-    V allpassState = lanes::gather<V> (a.allpassState, b.allpassState);
-    V state[4];
-    lanes::gatherStates (state, a.inverseTiltState, b.inverseTiltState);
-    lanes::Tilt<V> inverse (kernel.frames[0].inverseTilt);
-    V nonFinite {};
-    double level = fade;
-
-    for (int k = 0; k < n; ++k)
-    {
-        if (stride != 0)
-            inverse = lanes::Tilt<V> (kernel.frames[k].inverseTilt);
-
-        level = std::min (1.0, level + fadeStep);
-        V d = frozen::sections::firstOrderUnguarded (lanes::gather<V> (xA[k], xB[k]), delay, allpassState);
-        d = lanes::tiltCascade (d, inverse, state);
-        nonFinite = nonFinite + (d - d);
-        lanes::scatter (level * d, xA[k], xB[k]);
-    }
-
-    fade = level;
-    lanes::scatter (allpassState, a.allpassState, b.allpassState);
-    lanes::scatterStates (state, a.inverseTiltState, b.inverseTiltState);
-    return ! lanes::sumsFinite (nonFinite);
-}
-
 template <int F, bool S>
 template <typename Kernel>
 void DryReference<F, S>::process (juce::AudioBuffer<double>& buffer, const Kernel& kernel) noexcept
@@ -119,10 +52,20 @@ void DryReference<F, S>::process (juce::AudioBuffer<double>& buffer, const Kerne
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    const bool stereo = numChannels == 2;
     double* const* data = buffer.getArrayOfWritePointers();
 
-    bool fault = stereo ? tiltForward<lanes::Pair> (data, n, kernel) : tiltForward<double> (data, n, kernel);
+    // The tilt stages run both channels side by side in lanes, or one on a double. Non-finite
+    // values are tested once per chunk: a fault silences the whole chunk and resets the state,
+    // so values computed after it never reach the output.
+    const bool stereo = numChannels == 2;
+    double* const channelData[2] = { data[0], data[numChannels - 1] };
+    const double* const channelInput[2] = { data[0], data[numChannels - 1] };
+    const int stride = kernel.frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+
+    bool fault = ! (stereo ? lanes::sumsFinite (lanes::tiltForwardChunk<lanes::Pair> (channelInput, channelData, n, kernel.frames, stride, a.tiltState, b.tiltState))
+                           : lanes::sumsFinite (lanes::tiltForwardChunk<double> (channelInput, channelData, n, kernel.frames, stride, a.tiltState, b.tiltState)));
 
     const juce::dsp::AudioBlock<double> block (data, (size_t) numChannels, (size_t) n);
     auto up = resampler->processSamplesUp (block);
@@ -145,7 +88,13 @@ void DryReference<F, S>::process (juce::AudioBuffer<double>& buffer, const Kerne
     juce::dsp::AudioBlock<double> out (data, (size_t) numChannels, (size_t) n);
     resampler->processSamplesDown (out);
 
-    fault = (stereo ? tiltInverse<lanes::Pair> (data, n, kernel) : tiltInverse<double> (data, n, kernel)) || fault;
+    const bool outputFinite = stereo ? lanes::sumsFinite (lanes::tiltInverseChunk<lanes::Pair> (channelInput, channelData, n, kernel.frames, stride, allpass, true,
+                                                                                                a.allpassState, b.allpassState, a.inverseTiltState,
+                                                                                                b.inverseTiltState, fade, fadeStep))
+                                     : lanes::sumsFinite (lanes::tiltInverseChunk<double> (channelInput, channelData, n, kernel.frames, stride, allpass, true,
+                                                                                           a.allpassState, b.allpassState, a.inverseTiltState,
+                                                                                           b.inverseTiltState, fade, fadeStep));
+    fault = fault || ! outputFinite;
 
     // A section whose state went bad on the chunk's last sample has not shown it in the output yet.
     for (int c = 0; c < numChannels; ++c)

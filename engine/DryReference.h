@@ -59,16 +59,6 @@ public:
     // Resets the resampler, clears every state of both slots and sets the output fade.
     void resetState (double fade) noexcept;
 
-private:
-    // The tilt stages before and after the resampler; V is double for one channel, lanes::Pair
-    // for two. They return true on a non-finite value.
-    template <typename V, typename Kernel>
-    bool tiltForward (double* const* data, int n, const Kernel& kernel) noexcept;
-    template <typename V, typename Kernel>
-    bool tiltInverse (double* const* data, int n, const Kernel& kernel) noexcept;
-
-public:
-
     std::unique_ptr<juce::dsp::Oversampling<double>> resampler;
     Channel channels[2];
     Allpass allpass;

@@ -404,34 +404,10 @@ template <int F, bool S1, bool S2, typename P>
 template <typename V>
 bool Kernel<F, S1, S2, P>::runBaseRate (const double* const* input, int count) noexcept
 {
-    using lanes::gather;
-    using lanes::scatter;
-
     const int stride = frameStride;
-    auto& a = channels[0];
-    auto& b = channels[1];
-    const double* const inA = input[0];
-    const double* const inB = input[lanes::width<V> - 1];
-    V nonFinite {};
-
-    {
-        V state[4];
-        lanes::gatherStates (state, a.tiltState, b.tiltState);
-        lanes::Tilt<V> tilt (frames[0].forwardTilt);
-
-        for (int k = 0; k < count; ++k)
-        {
-            if (stride != 0)
-                tilt = lanes::Tilt<V> (frames[k].forwardTilt);
-
-            const V x = gather<V> (inA[k], inB[k]);
-            const V y = lanes::tiltCascade (x, tilt, state);
-            nonFinite = nonFinite + ((x - x) + (y - y));
-            scatter (y, a.work[k], b.work[k]);
-        }
-
-        lanes::scatterStates (state, a.tiltState, b.tiltState);
-    }
+    double* const work[2] = { channels[0].work, channels[lanes::width<V> - 1].work };
+    const V nonFinite = lanes::tiltForwardChunk<V> ({ input[0], input[1] }, work, count, frames, stride,
+                                                     channels[0].tiltState, channels[1].tiltState);
 
     const bool withNoise = noiseScale > 0.0;
 
@@ -494,43 +470,12 @@ template <int F, bool S1, bool S2, typename P>
 template <typename V>
 bool Kernel<F, S1, S2, P>::runOutputStage (double* const* output, int count) noexcept
 {
-    using lanes::gather;
-    using lanes::scatter;
-
-    const int stride = frameStride;
     auto& a = channels[0];
     auto& b = channels[1];
-    double* const outA = output[0];
-    double* const outB = output[lanes::width<V> - 1];
-    const bool withAllpass = fractionalDelay > 0.0;
-    const typename lanes::Tilt<V>::Section delay { allpass.b0, allpass.b1, allpass.a1 };
-    V allpassState = gather<V> (a.allpassState, b.allpassState);
-    V state[4];
-    lanes::gatherStates (state, a.inverseTiltState, b.inverseTiltState);
-    lanes::Tilt<V> inverse (frames[0].inverseTilt);
-    V nonFinite {};
-    double level = fade;
-
-    for (int k = 0; k < count; ++k)
-    {
-        if (stride != 0)
-            inverse = lanes::Tilt<V> (frames[k].inverseTilt);
-
-        level = std::min (1.0, level + fadeStep);
-        V d = gather<V> (a.work[k], b.work[k]);
-
-        if (withAllpass)
-            d = frozen::sections::firstOrderUnguarded (d, delay, allpassState);
-
-        d = lanes::tiltCascade (d, inverse, state) * level;
-        nonFinite = nonFinite + (d - d);
-        scatter (d, outA[k], outB[k]);
-    }
-
-    fade = level;
-    scatter (allpassState, a.allpassState, b.allpassState);
-    lanes::scatterStates (state, a.inverseTiltState, b.inverseTiltState);
-
+    const double* const work[2] = { a.work, channels[lanes::width<V> - 1].work };
+    const V nonFinite = lanes::tiltInverseChunk<V> (work, { output[0], output[1] }, count, frames, frameStride, allpass, fractionalDelay > 0.0,
+                                                    a.allpassState, b.allpassState, a.inverseTiltState, b.inverseTiltState,
+                                                    fade, fadeStep);
     bool statesFinite = true;
 
     for (int c = 0; c < lanes::width<V>; ++c)
