@@ -268,12 +268,10 @@ bool Architecture<Q, P>::mixChunk (T* const* outputs, int n) noexcept
         const quality::lanes::Biquad<V> highpass (outputFilters.highpass);
         const V y = frozen::sections::secondOrderUnguarded (m, highpass, high1, high2);
         nonFinite = nonFinite + ((y - y) + (high1 - high1) + (high2 - high2));
-        const double clampedMix = mix < 1.0 ? mix : 1.0;
+        double weight = 0.0;
 
-        if (frozen::sections::allFinite (mix) && clampedMix > 0.0)
+        if (frozen::OutputFilters::blendWeight (mix, weight))
         {
-            const double u = clampedMix / 0.01 < 1.0 ? clampedMix / 0.01 : 1.0;
-            const double weight = (3.0 - 2.0 * u) * (u * u);
             m = m + (y - m) * weight;
             nonFinite = nonFinite + (m - m);
         }
