@@ -182,12 +182,11 @@ void Kernel<F, S1, S2, P>::resetState (double newFade) noexcept
 // that the two channels' chains, each bound by the latency of its multiply-adds, run in each
 // other's shadow. Each lane does the one-channel arithmetic in the same order.
 //
-// It runs as passes over the chunk rather than one long loop. The clipper's only memory is its
-// previous input, so it runs on neighbouring sub-samples of one channel at a time, out of the
-// filters' way, and each filter pass keeps its states in registers. The saturator has no state:
-// kept in the filter loop, its two divisions sit at the end of a long dependency chain per
-// sub-sample and stall the filters; in a pass of its own it has no dependencies between
-// sub-samples.
+// It runs as passes over the chunk rather than one long loop, so that each filter pass keeps its
+// states in registers: the pre filters with the gains and the noise, then the clipper, whose only
+// memory is its previous input, on neighbouring sub-samples of one channel at a time, then the
+// post filters with the saturator, whose divisions depend on nothing but the current
+// sub-sample and fill the time the short post chain waits on itself.
 //
 // Noise is a template switch so the loop carries no per-sample test for it. Returns true when a
 // value went non-finite. Such a chunk is silenced and the state reset afterwards, so values
@@ -274,46 +273,8 @@ bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexce
     for (int c = 0; c < lanes::width<V>; ++c)
         clipAll (sub[c], saturatorInput[c], count * F, channels[c].previousInput);
 
-    // Pass 3: post Warm Tape and post-gain, in place: the saturator input.
-    {
-        const lanes::Biquad<V> post4 (warmTape.post[0]);
-        const lanes::Biquad<V> post5 (warmTape.post[1]);
-        V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);
-        V p50 = gather<V> (a.postEqState[1], b.postEqState[1]);
-        V p51 = gather<V> (a.postEqState[2], b.postEqState[2]);
-        double* const intoA = saturatorInput[0];
-        double* const intoB = saturatorInput[lanes::width<V> - 1];
-        V postGains[F] {};
-
-        for (int k = 0; k < count; ++k)
-        {
-            if (k == 0 || stride != 0)
-                for (int j = 0; j < F; ++j)
-                    postGains[j] = frames[k * stride].postGains[(size_t) j];
-
-            for (int j = 0; j < F; ++j)
-            {
-                const int i = k * F + j;
-                V y = frozen::sections::firstOrderUnguarded (gather<V> (intoA[i], intoB[i]), post4, p40);
-                y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
-                scatter (y * postGains[j], intoA[i], intoB[i]);
-            }
-        }
-
-        scatter (p40, a.postEqState[0], b.postEqState[0]);
-        scatter (p50, a.postEqState[1], b.postEqState[1]);
-        scatter (p51, a.postEqState[2], b.postEqState[2]);
-    }
-
-    // Pass 4: the saturator, one channel at a time.
-    bool saturatorInputsFinite = true;
-
-    for (int c = 0; c < lanes::width<V>; ++c)
-    {
-        const bool finite = character != 0 ? saturateAll<true> (saturatorInput[c], sub[c], count * F)
-                                           : saturateAll<false> (saturatorInput[c], sub[c], count * F);
-        saturatorInputsFinite = saturatorInputsFinite && finite;
-    }
+    // Pass 3: post Warm Tape, post-gain and the saturator.
+    const bool saturatorInputsFinite = character != 0 ? postAndSaturate<V, true> (sub, count) : postAndSaturate<V, false> (sub, count);
 
     // A filter that blew up without its output reaching w yet still leaves a bad state behind.
     bool bad = false;
@@ -344,52 +305,83 @@ void Kernel<F, S1, S2, P>::clipAll (const double* in, double* out, int count, do
     previous = in[count - 1];
 }
 
-// out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias), over `count` (even)
-// values of one channel, two at a time. The Pade form is evaluated for every sub-sample without a
-// branch; when inputs lay beyond the knee, where tanh takes over, those are redone afterwards.
-// Returns true when every input was finite.
+// Post Warm Tape and post-gain give the saturator input w, from the clipper's output in the
+// saturator's buffer; then out = S(w), or with the character bias (S(w + bias) - S(bias)) /
+// S'(bias), into the resamplers' buffers. The saturator's divisions have no dependencies between
+// sub-samples and fill the time the filters wait on their own chain. The Pade form is evaluated
+// for every sub-sample; when inputs lay beyond the knee, where tanh takes over, those are redone
+// afterwards from w, which stays in the saturator's buffer. Returns true when every w was finite.
 template <int F, bool S1, bool S2, typename P>
-template <bool WithBias>
-bool Kernel<F, S1, S2, P>::saturateAll (const double* in, double* out, int count) noexcept
+template <typename V, bool WithBias>
+bool Kernel<F, S1, S2, P>::postAndSaturate (double* const* sub, int count) noexcept
 {
-    using lanes::Pair;
+    using lanes::gather;
+    using lanes::scatter;
 
     constexpr double knee = shapes::saturatorKnee;
-    const Pair localBias = WithBias ? bias : 0.0;
-    const Pair localBiasOutput = biasOutput;
-    const Pair localBiasSlopeInverse = biasSlopeInverse;
-    Pair nonFinite {};
-    auto beyondKnee = Pair {} < Pair {}; // false in both lanes
+    const int stride = frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    double* const subA = sub[0];
+    double* const subB = sub[lanes::width<V> - 1];
+    double* const intoA = saturatorInput[0];
+    double* const intoB = saturatorInput[lanes::width<V> - 1];
+    const lanes::Biquad<V> post4 (warmTape.post[0]);
+    const lanes::Biquad<V> post5 (warmTape.post[1]);
+    const V localBias = WithBias ? bias : 0.0;
+    const V localBiasOutput = biasOutput;
+    const V localBiasSlopeInverse = biasSlopeInverse;
+    V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);
+    V p50 = gather<V> (a.postEqState[1], b.postEqState[1]);
+    V p51 = gather<V> (a.postEqState[2], b.postEqState[2]);
+    V postGains[F] {};
+    V nonFinite {};
+    auto beyondKnee = V {} < V {}; // false in every lane
 
-    for (int i = 0; i < count; i += 2)
+    for (int k = 0; k < count; ++k)
     {
-        const Pair input = lanes::load (in + i);
-        const Pair w = WithBias ? input + localBias : input;
-        const Pair r = w / knee;
-        const Pair s = shapes::saturatePade (w, r);
-        nonFinite = nonFinite + (input - input);
-        beyondKnee = beyondKnee | (lanes::absolute (r) > 1.0);
+        if (k == 0 || stride != 0)
+            for (int j = 0; j < F; ++j)
+                postGains[j] = frames[k * stride].postGains[(size_t) j];
 
-        if constexpr (WithBias)
-            lanes::store (out + i, (s - localBiasOutput) * localBiasSlopeInverse);
-        else
-            lanes::store (out + i, s);
+        for (int j = 0; j < F; ++j)
+        {
+            const int i = k * F + j;
+            V y = frozen::sections::firstOrderUnguarded (gather<V> (intoA[i], intoB[i]), post4, p40);
+            y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
+            const V w = y * postGains[j];
+            scatter (w, intoA[i], intoB[i]);
+
+            const V input = WithBias ? w + localBias : w;
+            const V r = input / knee;
+            V out = shapes::saturatePade (input, r);
+
+            if constexpr (WithBias)
+                out = (out - localBiasOutput) * localBiasSlopeInverse;
+
+            scatter (out, subA[i], subB[i]);
+            nonFinite = nonFinite + (w - w);
+            beyondKnee = beyondKnee | (lanes::absolute (r) > 1.0);
+        }
     }
+
+    scatter (p40, a.postEqState[0], b.postEqState[0]);
+    scatter (p50, a.postEqState[1], b.postEqState[1]);
+    scatter (p51, a.postEqState[2], b.postEqState[2]);
 
     if (lanes::any (beyondKnee))
     {
-        for (int i = 0; i < count; ++i)
+        for (int c = 0; c < lanes::width<V>; ++c)
         {
-            const double w = WithBias ? in[i] + bias : in[i];
-
-            if (std::abs (w / knee) > 1.0)
+            for (int i = 0; i < count * F; ++i)
             {
-                const double s = knee * std::tanh (w / knee);
+                const double w = WithBias ? saturatorInput[c][i] + bias : saturatorInput[c][i];
 
-                if constexpr (WithBias)
-                    out[i] = (s - biasOutput) * biasSlopeInverse;
-                else
-                    out[i] = s;
+                if (std::abs (w / knee) > 1.0)
+                {
+                    const double s = knee * std::tanh (w / knee);
+                    sub[c][i] = WithBias ? (s - biasOutput) * biasSlopeInverse : s;
+                }
             }
         }
     }

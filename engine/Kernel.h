@@ -166,8 +166,8 @@ private:
 
     void clipAll (const double* in, double* out, int count, double& previous) noexcept;
 
-    template <bool WithBias>
-    bool saturateAll (const double* in, double* out, int count) noexcept;
+    template <typename V, bool WithBias>
+    bool postAndSaturate (double* const* subSamples, int count) noexcept;
 
     // The saturator's input for the current chunk, per channel (F sub-samples per sample).
     alignas (64) double saturatorInput[2][F * capacity] {};
