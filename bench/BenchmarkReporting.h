@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ inline void setRealtimeCounter (benchmark::State& state, int blockSize, double s
 }
 
 // Collects the realtime counter of every benchmark while the console reporter prints as usual,
-// so that the programs can print their own summary lines without parsing their output.
+// so that the programs can print their own summary lines without parsing their output. With
+// --benchmark_repetitions the summary uses the median over the repetitions (also when only the
+// aggregates are reported); a single run contributes its own value.
 class CollectingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -32,11 +35,30 @@ public:
         {
             const auto counter = run.counters.find ("realtime");
 
-            if (! run.error_occurred && counter != run.counters.end())
-                realtime[run.benchmark_name()] = counter->second.value;
+            if (run.error_occurred || counter == run.counters.end())
+                continue;
+
+            // Keyed by the benchmark's own name, without the aggregate's suffix.
+            const auto name = run.run_name.str();
+
+            if (run.run_type == Run::RT_Aggregate)
+            {
+                if (run.aggregate_name == "median")
+                {
+                    realtime[name] = counter->second.value;
+                    fromMedian.insert (name);
+                }
+            }
+            else if (fromMedian.count (name) == 0)
+            {
+                realtime[name] = counter->second.value;
+            }
         }
     }
 
     std::map<std::string, double> realtime;
+
+private:
+    std::set<std::string> fromMedian;
 };
 } // namespace benchsupport

@@ -1,5 +1,6 @@
 #include "engine/Architecture.h"
 
+#include "engine/FilterLanes.h"
 #include "engine/FilterSections.h"
 #include "engine/Timing.h"
 
@@ -177,6 +178,141 @@ void Architecture<Q, P>::recoverFromFault() noexcept
     clearOutputStageState();
 }
 
+// The output stage over one chunk of the wet and dry buffers: wet shelf, wet EQ, output gain,
+// mix, alignment allpasses, mix high-pass and bypass, both channels side by side in lanes
+// (V = lanes::Pair) or one on a double. The ramps and everything else shared by the channels move
+// once per sample. The filters run unguarded and the non-finite test is one sum per lane over the
+// chunk: any fault silences the whole chunk and resets every state, so what was computed after
+// it never reaches the output. Returns true on a fault.
+template <int Q, typename P>
+template <typename V, typename T>
+bool Architecture<Q, P>::mixChunk (T* const* outputs, int n) noexcept
+{
+    using quality::lanes::gather;
+    using quality::lanes::scatter;
+    using quality::lanes::select;
+
+    const int last = quality::lanes::width<V> - 1;
+    auto& filtersA = outputFilters.channels[0];
+    auto& filtersB = outputFilters.channels[last > 0 ? 1 : 0];
+    const quality::lanes::Biquad<V> shelfSection (wetShelf);
+    const quality::lanes::Biquad<V> bell (outputFilters.bell);
+    const quality::lanes::Biquad<V> shelf (outputFilters.shelf);
+    V wetShelfLanes = gather<V> (wetShelfState[0], wetShelfState[last]);
+    V bell1 = gather<V> (filtersA.bell.s1, filtersB.bell.s1), bell2 = gather<V> (filtersA.bell.s2, filtersB.bell.s2);
+    V shelf1 = gather<V> (filtersA.shelf.s1, filtersB.shelf.s1), shelf2 = gather<V> (filtersA.shelf.s2, filtersB.shelf.s2);
+    V high1 = gather<V> (filtersA.highpass.s1, filtersB.highpass.s1), high2 = gather<V> (filtersA.highpass.s2, filtersB.highpass.s2);
+    V wetAlignment = gather<V> (alignment[0].state, alignment[last].state);
+    V dryAlignment = gather<V> (alignment[2].state, alignment[2 + last].state);
+    const V wetAlignmentCoefficient = gather<V> (alignment[0].coefficient, alignment[last].coefficient);
+    const V dryAlignmentCoefficient = gather<V> (alignment[2].coefficient, alignment[2 + last].coefficient);
+    V nonFinite {};
+    auto beyondFloat = V {} < V {}; // false in every lane
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double mix = mixRamp.next();
+        const double level = outputRamp.next();
+        const double bypass = bypassRamp.next();
+
+        if (! (level == outputDb))
+        {
+            outputDb = level;
+            outputGain = gainFromDecibels (level);
+        }
+
+        outputFilters.advance (mix);
+
+        const double dryWeight = 1.0 - mix;
+        const double t = std::min (mix / 0.01, 1.0);
+        const double smooth = (3.0 - 2.0 * t) * t * t;
+        const double keep = 1.0 - bypass;
+
+        const V dry = gather<V> (dryBuffer[0][i], dryBuffer[last][i]);
+        V wet = gather<V> (wetBuffer[0][i], wetBuffer[last][i]);
+
+        if (character >= 3)
+        {
+            wet = frozen::sections::firstOrderUnguarded (wet, shelfSection, wetShelfLanes);
+            nonFinite = nonFinite + ((wet - wet) + (wetShelfLanes - wetShelfLanes));
+        }
+
+        // The wet EQ always runs so that switching it on never starts from stale state.
+        V equalised = frozen::sections::secondOrderUnguarded (wet, bell, bell1, bell2);
+        nonFinite = nonFinite + ((equalised - equalised) + (bell1 - bell1) + (bell2 - bell2));
+        equalised = frozen::sections::secondOrderUnguarded (equalised, shelf, shelf1, shelf2);
+        nonFinite = nonFinite + ((equalised - equalised) + (shelf1 - shelf1) + (shelf2 - shelf2));
+
+        if (wetEq)
+            wet = equalised;
+
+        // The output level belongs to the wet path only: at mix 0 and on bypass the dry signal
+        // passes at unity whatever the output dial says.
+        const V w = wet * outputGain;
+        V m = mix == 0.0 ? dry : (mix == 1.0 ? w : dryWeight * dry + mix * w);
+
+        if (character >= 2)
+        {
+            const V yw = wetAlignmentCoefficient * w + wetAlignment;
+            wetAlignment = wetAlignmentCoefficient * yw - w;
+
+            const V yd = dryAlignmentCoefficient * dry + dryAlignment;
+            dryAlignment = dryAlignmentCoefficient * yd - dry;
+
+            if (mix > 0.0)
+                m = m + (dryWeight * yd + mix * yw - m) * smooth;
+        }
+
+        // The mix high-pass, faded in by a smoothstep of the mix below 0.01; at mix 0 (or a
+        // non-finite mix) the input passes unchanged while the high-pass keeps running.
+        const quality::lanes::Biquad<V> highpass (outputFilters.highpass);
+        const V y = frozen::sections::secondOrderUnguarded (m, highpass, high1, high2);
+        nonFinite = nonFinite + ((y - y) + (high1 - high1) + (high2 - high2));
+        double weight = 0.0;
+
+        if (frozen::OutputFilters::blendWeight (mix, weight))
+        {
+            m = m + (y - m) * weight;
+            nonFinite = nonFinite + (m - m);
+        }
+        else
+        {
+            m = select ((m - m) == 0.0, m, V {});
+        }
+
+        const V o = bypass == 1.0 ? dry : (bypass == 0.0 ? m : keep * m + bypass * dry);
+        nonFinite = nonFinite + (o - o);
+
+        // A double beyond the float range has no float value: such lanes write 0 (the chunk is
+        // silenced anyway).
+        V written = o;
+
+        if constexpr (std::is_same_v<T, float>)
+        {
+            const auto large = quality::lanes::absolute (o) > largestFloat;
+            beyondFloat = beyondFloat | large;
+            written = select (large, V {}, o);
+        }
+
+        double values[2] {};
+        scatter (written, values[0], values[1]);
+        outputs[0][i] = static_cast<T> (values[0]);
+        outputs[last][i] = static_cast<T> (values[last]);
+    }
+
+    scatter (wetShelfLanes, wetShelfState[0], wetShelfState[last]);
+    scatter (bell1, filtersA.bell.s1, filtersB.bell.s1);
+    scatter (bell2, filtersA.bell.s2, filtersB.bell.s2);
+    scatter (shelf1, filtersA.shelf.s1, filtersB.shelf.s1);
+    scatter (shelf2, filtersA.shelf.s2, filtersB.shelf.s2);
+    scatter (high1, filtersA.highpass.s1, filtersB.highpass.s1);
+    scatter (high2, filtersA.highpass.s2, filtersB.highpass.s2);
+    scatter (wetAlignment, alignment[0].state, alignment[last].state);
+    scatter (dryAlignment, alignment[2].state, alignment[2 + last].state);
+
+    return quality::lanes::any (beyondFloat) || ! quality::lanes::sumsFinite (nonFinite);
+}
+
 template <int Q, typename P>
 template <typename T>
 void Architecture<Q, P>::processBuffer (juce::AudioBuffer<T>& buffer) noexcept
@@ -226,88 +362,12 @@ void Architecture<Q, P>::processBuffer (juce::AudioBuffer<T>& buffer) noexcept
         kernel.processBuffer (wetView);
         dryReference.process (dryView, kernel);
 
-        T* outputs[2] = { buffer.getWritePointer (0, start), numChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
-        const double b0 = wetShelf.b0, b1 = wetShelf.b1, a1 = wetShelf.a1;
+        T* outputs[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels - 1, start) };
 
-        for (int i = 0; i < n; ++i)
-        {
-            const double mix = mixRamp.next();
-            const double level = outputRamp.next();
-            const double bypass = bypassRamp.next();
-
-            if (! (level == outputDb))
-            {
-                outputDb = level;
-                outputGain = gainFromDecibels (level);
-            }
-
-            outputFilters.advance (mix);
-
-            const double dryWeight = 1.0 - mix;
-            const double t = std::min (mix / 0.01, 1.0);
-            const double smooth = (3.0 - 2.0 * t) * t * t;
-            const double keep = 1.0 - bypass;
-
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const double dry = dryBuffer[c][i];
-                double wet = wetBuffer[c][i];
-
-                if (character >= 3)
-                {
-                    const double y = b0 * wet + wetShelfState[c];
-                    const double next = b1 * wet - a1 * y;
-
-                    if (frozen::sections::allFinite (y, next))
-                    {
-                        wetShelfState[c] = next;
-                        wet = y;
-                    }
-                    else
-                    {
-                        wetShelfState[c] = 0.0;
-                        wet = 0.0;
-                        fault = true;
-                    }
-                }
-
-                // The wet EQ always runs so that switching it on never starts from stale state.
-                const double equalised = outputFilters.processWet (wet, c);
-                if (wetEq)
-                    wet = equalised;
-
-                // The output level belongs to the wet path only: at mix 0 and on bypass the dry
-                // signal passes at unity whatever the output dial says.
-                const double w = wet * outputGain;
-                double m = mix == 0.0 ? dry : (mix == 1.0 ? w : dryWeight * dry + mix * w);
-
-                if (character >= 2)
-                {
-                    auto& wa = alignment[c];
-                    const double yw = wa.coefficient * w + wa.state;
-                    wa.state = wa.coefficient * yw - w;
-
-                    auto& da = alignment[2 + c];
-                    const double yd = da.coefficient * dry + da.state;
-                    da.state = da.coefficient * yd - dry;
-
-                    if (mix > 0.0)
-                        m = m + (dryWeight * yd + mix * yw - m) * smooth;
-                }
-
-                m = outputFilters.processBlend (m, mix, c);
-
-                const double o = bypass == 1.0 ? dry : (bypass == 0.0 ? m : keep * m + bypass * dry);
-
-                // Tested before the conversion: a double beyond the float range has no float value.
-                bool bad = ! frozen::sections::allFinite (o);
-                if constexpr (std::is_same_v<T, float>)
-                    bad = bad || std::abs (o) > largestFloat;
-
-                fault = fault || bad;
-                outputs[c][i] = fault ? T (0) : static_cast<T> (o);
-            }
-        }
+        if (numChannels == 2)
+            fault = mixChunk<quality::lanes::Pair> (outputs, n) || fault;
+        else
+            fault = mixChunk<double> (outputs, n) || fault;
 
         if (fault || ! outputFilters.healthy())
         {

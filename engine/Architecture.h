@@ -111,6 +111,10 @@ private:
     void snapOutputStage (double mix, double output, double bypass) noexcept;
     void clearOutputStageState() noexcept;
     void recoverFromFault() noexcept;
+
+    // The output stage over one chunk; V is double for one channel, lanes::Pair for two.
+    template <typename V, typename T>
+    bool mixChunk (T* const* outputs, int n) noexcept;
 };
 
 using Architecture16 = Architecture<0, quality::NoProbe>;

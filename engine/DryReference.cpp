@@ -3,6 +3,7 @@
 #include "engine/FilterSections.h"
 #include "engine/Kernel.h"
 #include "engine/ResamplerFactory.h"
+#include "engine/FilterLanes.h"
 #include "engine/Timing.h"
 
 #include <algorithm>
@@ -51,70 +52,59 @@ void DryReference<F, S>::process (juce::AudioBuffer<double>& buffer, const Kerne
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    bool fault = false;
-    const int stride = kernel.frameStride;
     double* const* data = buffer.getArrayOfWritePointers();
 
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& ch = channels[c];
-        double* x = data[c];
+    // The tilt stages run both channels side by side in lanes, or one on a double. Non-finite
+    // values are tested once per chunk: a fault silences the whole chunk and resets the state,
+    // so values computed after it never reach the output.
+    const bool stereo = numChannels == 2;
+    double* const channelData[2] = { data[0], data[numChannels - 1] };
+    const double* const channelInput[2] = { data[0], data[numChannels - 1] };
+    const int stride = kernel.frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
 
-        for (int k = 0; k < n; ++k)
-        {
-            double value = x[k];
-
-            if (! frozen::sections::allFinite (value))
-            {
-                value = 0.0;
-                fault = true;
-            }
-
-            x[k] = frozen::sections::firstOrderCascade (value, kernel.frames[k * stride].forwardTilt, ch.tiltState, fault);
-        }
-    }
+    bool fault = ! (stereo ? lanes::sumsFinite (lanes::tiltForwardChunk<lanes::Pair> (channelInput, channelData, n, kernel.frames, stride, a.tiltState, b.tiltState))
+                           : lanes::sumsFinite (lanes::tiltForwardChunk<double> (channelInput, channelData, n, kernel.frames, stride, a.tiltState, b.tiltState)));
 
     const juce::dsp::AudioBlock<double> block (data, (size_t) numChannels, (size_t) n);
     auto up = resampler->processSamplesUp (block);
     const int subSamples = (int) up.getNumSamples();
 
+    // The two-tap average, from the end backwards so that each step still reads the sub-sample
+    // before it unchanged and the loop vectorises.
     for (int c = 0; c < numChannels; ++c)
     {
         double* u = up.getChannelPointer ((size_t) c);
-        double previous = channels[c].previousSubSample;
+        const double last = u[subSamples - 1];
 
-        for (int j = 0; j < subSamples; ++j)
-        {
-            const double current = u[j];
-            u[j] = 0.5 * previous + 0.5 * current;
-            previous = current;
-        }
+        for (int j = subSamples - 1; j > 0; --j)
+            u[j] = 0.5 * u[j - 1] + 0.5 * u[j];
 
-        channels[c].previousSubSample = previous;
+        u[0] = 0.5 * channels[c].previousSubSample + 0.5 * u[0];
+        channels[c].previousSubSample = last;
     }
 
     juce::dsp::AudioBlock<double> out (data, (size_t) numChannels, (size_t) n);
     resampler->processSamplesDown (out);
 
-    const double startFade = fade;
-    double level = startFade;
+    const bool outputFinite = stereo ? lanes::sumsFinite (lanes::tiltInverseChunk<lanes::Pair> (channelInput, channelData, n, kernel.frames, stride, allpass, true,
+                                                                                                a.allpassState, b.allpassState, a.inverseTiltState,
+                                                                                                b.inverseTiltState, fade, fadeStep))
+                                     : lanes::sumsFinite (lanes::tiltInverseChunk<double> (channelInput, channelData, n, kernel.frames, stride, allpass, true,
+                                                                                           a.allpassState, b.allpassState, a.inverseTiltState,
+                                                                                           b.inverseTiltState, fade, fadeStep));
+    fault = fault || ! outputFinite;
 
+    // A section whose state went bad on the chunk's last sample has not shown it in the output yet.
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& ch = channels[c];
-        double* x = data[c];
-        level = startFade;
+        const auto& ch = channels[c];
+        fault = fault || ! frozen::sections::allFinite (ch.allpassState);
 
-        for (int k = 0; k < n; ++k)
-        {
-            level = std::min (1.0, level + fadeStep);
-            double d = frozen::sections::firstOrder (x[k], allpass, ch.allpassState, fault);
-            d = frozen::sections::firstOrderCascade (d, kernel.frames[k * stride].inverseTilt, ch.inverseTiltState, fault);
-            x[k] = fault ? 0.0 : level * d;
-        }
+        for (int i = 0; i < 4; ++i)
+            fault = fault || ! frozen::sections::allFinite (ch.tiltState[i], ch.inverseTiltState[i]);
     }
-
-    fade = level;
 
     if (fault)
     {

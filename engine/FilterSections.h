@@ -21,11 +21,12 @@ inline bool allFinite (double a) noexcept { return (a - a) == 0.0; }
 inline bool allFinite (double a, double b) noexcept { return ((a - a) + (b - b)) == 0.0; }
 inline bool allFinite (double a, double b, double c) noexcept { return ((a - a) + (b - b) + (c - c)) == 0.0; }
 
-// (b0 + b1 z^-1) / (1 + a1 z^-1), one state value.
-template <typename Section>
-inline double firstOrderUnguarded (double x, const Section& c, double& s) noexcept
+// (b0 + b1 z^-1) / (1 + a1 z^-1), one state value. The unguarded steps also run on both
+// channels at once (Value = lanes::Pair), with the same arithmetic per lane.
+template <typename Value, typename Section>
+inline Value firstOrderUnguarded (Value x, const Section& c, Value& s) noexcept
 {
-    const double y = c.b0 * x + s;
+    const Value y = c.b0 * x + s;
     s = c.b1 * x - c.a1 * y;
     return y;
 }
@@ -66,10 +67,10 @@ inline double firstOrderCascade (double x, const Cascade& t, double (&state)[4],
 }
 
 // (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2), two state values.
-template <typename Section>
-inline double secondOrderUnguarded (double x, const Section& c, double& s1, double& s2) noexcept
+template <typename Value, typename Section>
+inline Value secondOrderUnguarded (Value x, const Section& c, Value& s1, Value& s2) noexcept
 {
-    const double y = c.b0 * x + s1;
+    const Value y = c.b0 * x + s1;
     s1 = c.b1 * x - c.a1 * y + s2;
     s2 = c.b2 * x - c.a2 * y;
     return y;

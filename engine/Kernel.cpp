@@ -1,8 +1,10 @@
 #include "engine/Kernel.h"
 
+#include "engine/ChannelPair.h"
 #include "engine/FilterSections.h"
 #include "engine/KernelShapes.h"
 #include "engine/ResamplerFactory.h"
+#include "engine/FilterLanes.h"
 #include "engine/Timing.h"
 
 #include <algorithm>
@@ -175,165 +177,313 @@ void Kernel<F, S1, S2, P>::resetState (double newFade) noexcept
     fade = newFade;
 }
 
-// The sub-sample stage of one channel over a whole chunk, in place on the resampler's buffer.
+// The sub-sample stage over a whole chunk, in place on the resamplers' buffers. The recursive
+// filters run one channel on a double, or both side by side in the lanes of a lanes::Pair, so
+// that the two channels' chains, each bound by the latency of its multiply-adds, run in each
+// other's shadow. Each lane does the one-channel arithmetic in the same order.
 //
-// It runs as passes over the chunk rather than one long loop: the filters and the clipper carry
-// state from sub-sample to sub-sample, the saturator does not. Kept in one loop, the saturator's
-// two divisions sit at the end of a long dependency chain per sub-sample and stall the filters;
-// in a pass of its own it has no dependencies between sub-samples and vectorises. The order of
-// the operations on each value is unchanged.
+// It runs as passes over the chunk rather than one long loop, so that each filter pass keeps its
+// states in registers: the pre filters with the gains and the noise, then the clipper, whose only
+// memory is its previous input, on neighbouring sub-samples of one channel at a time, then the
+// post filters with the saturator, whose divisions depend on nothing but the current
+// sub-sample and fill the time the short post chain waits on itself.
 //
 // Noise is a template switch so the loop carries no per-sample test for it. Returns true when a
 // value went non-finite. Such a chunk is silenced and the state reset afterwards, so values
-// computed after the fault never reach the output and are not zeroed one by one here.
+// computed after the fault never reach the output and are not zeroed one by one here; the test
+// is one sum per lane (x - x is +0 for a finite x and NaN otherwise) checked once per chunk.
 template <int F, bool S1, bool S2, typename P>
-template <bool WithNoise>
-bool Kernel<F, S1, S2, P>::runOversampled (Channel& ch, double* sub, int count) noexcept
+template <typename V, bool WithNoise>
+bool Kernel<F, S1, S2, P>::runOversampled (double* const* sub, int count) noexcept
 {
+    using lanes::gather;
+    using lanes::scatter;
+
     const int stride = frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    double* const subA = sub[0];
+    double* const subB = sub[lanes::width<V> - 1];
+
+    V nonFinite {};
 
     // Pass 1: pre Warm Tape, pre-gain and detector gain, noise: the clipper input.
     {
-        const auto& pre = warmTape.pre;
-        double s00 = ch.preEqState[0][0], s01 = ch.preEqState[0][1];
-        double s10 = ch.preEqState[1][0], s11 = ch.preEqState[1][1];
-        double s20 = ch.preEqState[2][0], s21 = ch.preEqState[2][1];
-        double s30 = ch.preEqState[3][0], s31 = ch.preEqState[3][1];
-        std::uint32_t noise = ch.noiseState;
+        // Coefficients copied into the lanes once, out of reach of the stores below.
+        const lanes::Biquad<V> pre[4] = { lanes::Biquad<V> (warmTape.pre[0]), lanes::Biquad<V> (warmTape.pre[1]),
+                                          lanes::Biquad<V> (warmTape.pre[2]), lanes::Biquad<V> (warmTape.pre[3]) };
+        V s00 = gather<V> (a.preEqState[0][0], b.preEqState[0][0]), s01 = gather<V> (a.preEqState[0][1], b.preEqState[0][1]);
+        V s10 = gather<V> (a.preEqState[1][0], b.preEqState[1][0]), s11 = gather<V> (a.preEqState[1][1], b.preEqState[1][1]);
+        V s20 = gather<V> (a.preEqState[2][0], b.preEqState[2][0]), s21 = gather<V> (a.preEqState[2][1], b.preEqState[2][1]);
+        V s30 = gather<V> (a.preEqState[3][0], b.preEqState[3][0]), s31 = gather<V> (a.preEqState[3][1], b.preEqState[3][1]);
+        std::uint32_t noiseA = a.noiseState, noiseB = b.noiseState;
+        V preGains[F] {};
 
         for (int k = 0; k < count; ++k)
         {
-            const Frame& frame = frames[k * stride];
-            const double detectorGain = ch.detectorGains[k];
-            [[maybe_unused]] const double noiseAmplitude = WithNoise ? ch.noiseAmplitude[k] : 0.0;
-            double* const block = sub + k * F;
+            // The gains in lanes, once per chunk while the drive stands still.
+            if (k == 0 || stride != 0)
+                for (int j = 0; j < F; ++j)
+                    preGains[j] = frames[k * stride].preGains[(size_t) j];
+
+            const V detectorGain = gather<V> (a.detectorGains[k], b.detectorGains[k]);
+            [[maybe_unused]] const V noiseAmplitude = WithNoise ? gather<V> (a.noiseAmplitude[k], b.noiseAmplitude[k]) : V {};
 
             for (int j = 0; j < F; ++j)
             {
-                double y = frozen::sections::secondOrderUnguarded (block[j], pre[0], s00, s01);
+                const int i = k * F + j;
+                V y = frozen::sections::secondOrderUnguarded (gather<V> (subA[i], subB[i]), pre[0], s00, s01);
                 y = frozen::sections::secondOrderUnguarded (y, pre[1], s10, s11);
                 y = frozen::sections::secondOrderUnguarded (y, pre[2], s20, s21);
                 y = frozen::sections::secondOrderUnguarded (y, pre[3], s30, s31);
 
-                double x = y * frame.preGains[(size_t) j] * detectorGain;
+                V x = y * preGains[j] * detectorGain;
 
                 if constexpr (WithNoise)
                 {
-                    noise = xorshift (noise);
-                    x += ((double) noise * twoToMinus32 - 0.5) * uniformToUnitVariance * noiseAmplitude;
+                    noiseA = xorshift (noiseA);
+
+                    if constexpr (lanes::width<V> == 2)
+                        noiseB = xorshift (noiseB);
+
+                    const V uniform = gather<V> ((double) noiseA, (double) noiseB);
+                    x = x + (uniform * twoToMinus32 - 0.5) * uniformToUnitVariance * noiseAmplitude;
                 }
 
-                block[j] = x;
+                scatter (x, subA[i], subB[i]);
+
+                // The saturator maps every finite input to a finite output, so checking the
+                // clipper's input here and the saturator's below covers everything in between.
+                nonFinite = nonFinite + (x - x);
             }
         }
 
-        ch.preEqState[0][0] = s00; ch.preEqState[0][1] = s01;
-        ch.preEqState[1][0] = s10; ch.preEqState[1][1] = s11;
-        ch.preEqState[2][0] = s20; ch.preEqState[2][1] = s21;
-        ch.preEqState[3][0] = s30; ch.preEqState[3][1] = s31;
-        ch.noiseState = noise;
+        scatter (s00, a.preEqState[0][0], b.preEqState[0][0]); scatter (s01, a.preEqState[0][1], b.preEqState[0][1]);
+        scatter (s10, a.preEqState[1][0], b.preEqState[1][0]); scatter (s11, a.preEqState[1][1], b.preEqState[1][1]);
+        scatter (s20, a.preEqState[2][0], b.preEqState[2][0]); scatter (s21, a.preEqState[2][1], b.preEqState[2][1]);
+        scatter (s30, a.preEqState[3][0], b.preEqState[3][0]); scatter (s31, a.preEqState[3][1], b.preEqState[3][1]);
+        a.noiseState = noiseA;
+
+        if constexpr (lanes::width<V> == 2)
+            b.noiseState = noiseB;
     }
 
-    // Pass 2: ADAA clipper, post Warm Tape, post-gain: the saturator input.
+    // Pass 2: the ADAA clipper. Its only memory is the previous input, so it runs per channel on
+    // two neighbouring sub-samples at a time, into the saturator's buffer.
+    for (int c = 0; c < lanes::width<V>; ++c)
+        clipAll (sub[c], saturatorInput[c], count * F, channels[c].previousInput);
+
+    // Pass 3: post Warm Tape, post-gain and the saturator.
+    const bool saturatorInputsFinite = character != 0 ? postAndSaturate<V, true> (sub, count) : postAndSaturate<V, false> (sub, count);
+
+    // A filter that blew up without its output reaching w yet still leaves a bad state behind.
     bool bad = false;
-    bool beyondKnee = false;
+
+    for (int c = 0; c < lanes::width<V>; ++c)
     {
-        const double kneeInput = shapes::saturatorKnee;
-        const double localBias = character != 0 ? bias : 0.0;
-        const auto& post4 = warmTape.post[0];
-        const auto& post5 = warmTape.post[1];
-        double p40 = ch.postEqState[0], p50 = ch.postEqState[1], p51 = ch.postEqState[2];
-        double previous = ch.previousInput;
+        for (const auto& s : channels[c].preEqState)
+            bad = bad || ! frozen::sections::allFinite (s[0], s[1]);
+
+        bad = bad || ! frozen::sections::allFinite (channels[c].postEqState[0], channels[c].postEqState[1], channels[c].postEqState[2]);
+    }
+
+    return bad || ! saturatorInputsFinite || ! lanes::sumsFinite (nonFinite);
+}
+
+// The clipper over `count` (even) sub-samples of one channel, two at a time: each output from its
+// input and the one before (`previous` for the first, and the last input on return).
+template <int F, bool S1, bool S2, typename P>
+void Kernel<F, S1, S2, P>::clipAll (const double* in, double* out, int count, double& previous) noexcept
+{
+    using lanes::Pair;
+
+    lanes::store (out, shapes::clipAntiderivativeSelected (lanes::load (in), Pair (previous, in[0])));
+
+    for (int i = 2; i < count; i += 2)
+        lanes::store (out + i, shapes::clipAntiderivativeSelected (lanes::load (in + i), lanes::load (in + i - 1)));
+
+    previous = in[count - 1];
+}
+
+// Post Warm Tape and post-gain give the saturator input w, from the clipper's output in the
+// saturator's buffer; then out = S(w), or with the character bias (S(w + bias) - S(bias)) /
+// S'(bias), into the resamplers' buffers. The saturator's divisions have no dependencies between
+// sub-samples and fill the time the filters wait on their own chain. The Pade form is evaluated
+// for every sub-sample; when inputs lay beyond the knee, where tanh takes over, those are redone
+// afterwards from w, which stays in the saturator's buffer. Returns true when every w was finite.
+template <int F, bool S1, bool S2, typename P>
+template <typename V, bool WithBias>
+bool Kernel<F, S1, S2, P>::postAndSaturate (double* const* sub, int count) noexcept
+{
+    using lanes::gather;
+    using lanes::scatter;
+
+    constexpr double knee = shapes::saturatorKnee;
+    const int stride = frameStride;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    double* const subA = sub[0];
+    double* const subB = sub[lanes::width<V> - 1];
+    double* const intoA = saturatorInput[0];
+    double* const intoB = saturatorInput[lanes::width<V> - 1];
+    const lanes::Biquad<V> post4 (warmTape.post[0]);
+    const lanes::Biquad<V> post5 (warmTape.post[1]);
+    const V localBias = WithBias ? bias : 0.0;
+    const V localBiasOutput = biasOutput;
+    const V localBiasSlopeInverse = biasSlopeInverse;
+    V p40 = gather<V> (a.postEqState[0], b.postEqState[0]);
+    V p50 = gather<V> (a.postEqState[1], b.postEqState[1]);
+    V p51 = gather<V> (a.postEqState[2], b.postEqState[2]);
+    V postGains[F] {};
+    V nonFinite {};
+    auto beyondKnee = V {} < V {}; // false in every lane
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (k == 0 || stride != 0)
+            for (int j = 0; j < F; ++j)
+                postGains[j] = frames[k * stride].postGains[(size_t) j];
+
+        for (int j = 0; j < F; ++j)
+        {
+            const int i = k * F + j;
+            V y = frozen::sections::firstOrderUnguarded (gather<V> (intoA[i], intoB[i]), post4, p40);
+            y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
+            const V w = y * postGains[j];
+            scatter (w, intoA[i], intoB[i]);
+
+            const V input = WithBias ? w + localBias : w;
+            const V r = input / knee;
+            V out = shapes::saturatePade (input, r);
+
+            if constexpr (WithBias)
+                out = (out - localBiasOutput) * localBiasSlopeInverse;
+
+            scatter (out, subA[i], subB[i]);
+            nonFinite = nonFinite + (w - w);
+            beyondKnee = beyondKnee | (lanes::absolute (r) > 1.0);
+        }
+    }
+
+    scatter (p40, a.postEqState[0], b.postEqState[0]);
+    scatter (p50, a.postEqState[1], b.postEqState[1]);
+    scatter (p51, a.postEqState[2], b.postEqState[2]);
+
+    if (lanes::any (beyondKnee))
+    {
+        for (int c = 0; c < lanes::width<V>; ++c)
+        {
+            for (int i = 0; i < count * F; ++i)
+            {
+                const double w = WithBias ? saturatorInput[c][i] + bias : saturatorInput[c][i];
+
+                if (std::abs (w / knee) > 1.0)
+                {
+                    const double s = knee * std::tanh (w / knee);
+                    sub[c][i] = WithBias ? (s - biasOutput) * biasSlopeInverse : s;
+                }
+            }
+        }
+    }
+
+    return lanes::sumsFinite (nonFinite);
+}
+
+// Base rate, before the resamplers: the forward tilt of every channel (side by side in lanes for
+// two), then per channel the level detector and the noise amplitude. Returns true on a
+// non-finite value.
+template <int F, bool S1, bool S2, typename P>
+template <typename V>
+bool Kernel<F, S1, S2, P>::runBaseRate (const double* const* input, int count) noexcept
+{
+    const int stride = frameStride;
+    double* const work[2] = { channels[0].work, channels[lanes::width<V> - 1].work };
+    const V nonFinite = lanes::tiltForwardChunk<V> ({ input[0], input[1] }, work, count, frames, stride,
+                                                     channels[0].tiltState, channels[1].tiltState);
+
+    const bool withNoise = noiseScale > 0.0;
+
+    for (int c = 0; c < lanes::width<V>; ++c)
+    {
+        auto& ch = channels[c];
+        double compensation = 1.0;
 
         for (int k = 0; k < count; ++k)
         {
-            const Frame& frame = frames[k * stride];
-            const double* const block = sub + k * F;
-            double* const into = saturatorInput + k * F;
+            const double y = ch.work[k];
 
-            for (int j = 0; j < F; ++j)
+            if (ch.detectorCountdown == 0)
             {
-                const double x = block[j];
-                const double v = shapes::clipAntiderivative (x, previous);
-                previous = x;
+                // log10 and exp run here only, once per decimation period.
+                const double level = std::clamp (20.0 * std::log10 (std::max (std::abs (y), 1e-20)),
+                                                 detectorFloor,
+                                                 detectorCeiling);
+                const double coefficient = level > ch.detectorLevel ? ch.detectorAttack : ch.detectorRelease;
+                ch.detectorLevel = level * (1.0 - coefficient) + coefficient * ch.detectorLevel;
+                ch.detectorGain = std::exp ((ch.detectorLevel + detectorPivot) * detectorSlope);
+                ch.detectorCountdown = ch.detectorDecimation;
+            }
 
-                double y = frozen::sections::firstOrderUnguarded (v, post4, p40);
-                y = frozen::sections::secondOrderUnguarded (y, post5, p50, p51);
+            ch.detectorGains[k] = ch.detectorGain;
+            --ch.detectorCountdown;
 
-                const double w = y * frame.postGains[(size_t) j];
-                into[j] = w;
+            if (withNoise)
+            {
+                const double e = std::min (std::abs (y), noiseEnvelopeCap);
+                const double coefficient = e > ch.noiseEnvelope ? ch.envelopeAttack : ch.envelopeRelease;
+                ch.noiseEnvelope = coefficient * ch.noiseEnvelope + (1.0 - coefficient) * e;
 
-                // The saturator maps every finite input to a finite output, so checking its input
-                // here covers its output too.
-                bad |= ! frozen::sections::allFinite (x, w);
-                beyondKnee |= std::abs (w + localBias) > kneeInput;
+                // The post-gain changes per sample only while the drive glides.
+                if (k == 0 || stride != 0)
+                {
+                    const double g = frames[k * stride].postGains[0];
+                    compensation = (std::isfinite (g) && g > 1e-12) ? noiseReferencePostGain / g : 1.0;
+                }
+
+                ch.noiseAmplitude[k] = std::sqrt (ch.noiseEnvelope) * noiseScale * noiseLevel * ch.noiseRateScale
+                                     * compensation;
             }
         }
-
-        ch.postEqState[0] = p40; ch.postEqState[1] = p50; ch.postEqState[2] = p51;
-        ch.previousInput = previous;
     }
 
-    // Pass 3: the saturator.
-    if (character != 0)
-        saturateAll<true> (sub, count * F, beyondKnee);
-    else
-        saturateAll<false> (sub, count * F, beyondKnee);
-
-    // A filter that blew up without its output reaching w yet still leaves a bad state behind.
+    // A section whose state went bad on the chunk's last sample has not shown it in y yet.
     bool statesFinite = true;
 
-    for (const auto& s : ch.preEqState)
-        statesFinite = statesFinite && frozen::sections::allFinite (s[0], s[1]);
+    for (int c = 0; c < lanes::width<V>; ++c)
+        for (const double s : channels[c].tiltState)
+            statesFinite = statesFinite && frozen::sections::allFinite (s);
 
-    statesFinite = statesFinite && frozen::sections::allFinite (ch.postEqState[0], ch.postEqState[1], ch.postEqState[2]);
-
-    return bad || ! statesFinite;
+    return ! (statesFinite && lanes::sumsFinite (nonFinite));
 }
 
-// out = S(w), or with the character bias (S(w + bias) - S(bias)) / S'(bias). The Pade branch is
-// evaluated for every sub-sample without a branch so the loop vectorises; when pass 2 saw inputs
-// beyond the knee, where tanh takes over, those are redone afterwards.
+// After the resamplers: the allpass that tops the latency up to whole samples, the inverse tilt
+// and the fade, from each channel's work buffer into `output`. Returns true on a non-finite value.
 template <int F, bool S1, bool S2, typename P>
-template <bool WithBias>
-void Kernel<F, S1, S2, P>::saturateAll (double* out, int count, bool anyBeyondKnee) noexcept
+template <typename V>
+bool Kernel<F, S1, S2, P>::runOutputStage (double* const* output, int count) noexcept
 {
-    constexpr double knee = shapes::saturatorKnee;
-    const double* const in = saturatorInput;
-    const double localBias = WithBias ? bias : 0.0;
-    const double localBiasOutput = biasOutput;
-    const double localBiasSlopeInverse = biasSlopeInverse;
+    auto& a = channels[0];
+    auto& b = channels[1];
+    const double* const work[2] = { a.work, channels[lanes::width<V> - 1].work };
+    const V nonFinite = lanes::tiltInverseChunk<V> (work, { output[0], output[1] }, count, frames, frameStride, allpass, fractionalDelay > 0.0,
+                                                    a.allpassState, b.allpassState, a.inverseTiltState, b.inverseTiltState,
+                                                    fade, fadeStep);
+    bool statesFinite = true;
 
-    for (int i = 0; i < count; ++i)
+    for (int c = 0; c < lanes::width<V>; ++c)
     {
-        const double w = WithBias ? in[i] + localBias : in[i];
-        const double s = shapes::saturatePade (w);
+        statesFinite = statesFinite && frozen::sections::allFinite (channels[c].allpassState);
 
-        if constexpr (WithBias)
-            out[i] = (s - localBiasOutput) * localBiasSlopeInverse;
-        else
-            out[i] = s;
+        for (const double s : channels[c].inverseTiltState)
+            statesFinite = statesFinite && frozen::sections::allFinite (s);
     }
 
-    if (! anyBeyondKnee)
-        return;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const double w = WithBias ? in[i] + localBias : in[i];
-
-        if (std::abs (w / knee) > 1.0)
-        {
-            const double s = knee * std::tanh (w / knee);
-
-            if constexpr (WithBias)
-                out[i] = (s - localBiasOutput) * localBiasSlopeInverse;
-            else
-                out[i] = s;
-        }
-    }
+    return ! (statesFinite && lanes::sumsFinite (nonFinite));
 }
 
+// Every stage tests for non-finite values once per chunk; a fault anywhere silences the chunk
+// and resets the signal state, so what the stages computed after the fault never reaches the
+// output.
 template <int F, bool S1, bool S2, typename P>
 void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noexcept
 {
@@ -344,124 +494,52 @@ void Kernel<F, S1, S2, P>::processBuffer (juce::AudioBuffer<double>& buffer) noe
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    const bool stereo = numChannels == 2;
 
     for (int offset = 0; offset < numSamples; offset += chunkCapacity)
     {
         const int m = std::min (chunkCapacity, numSamples - offset);
-        bool fault = false;
+        const double* input[2] = { buffer.getReadPointer (0, offset), buffer.getReadPointer (numChannels - 1, offset) };
+        double* output[2] = { buffer.getWritePointer (0, offset), buffer.getWritePointer (numChannels - 1, offset) };
 
         makeFrames (m);
-        const int stride = frameStride;
 
         // Base rate: forward tilt, level detector, noise amplitude.
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& ch = channels[c];
-            const double* input = buffer.getReadPointer (c, offset);
-            const bool withNoise = noiseScale > 0.0;
-
-            for (int k = 0; k < m; ++k)
-            {
-                double x = input[k];
-
-                if (! frozen::sections::allFinite (x))
-                {
-                    x = 0.0;
-                    fault = true;
-                }
-
-                const Frame& frame = frames[k * stride];
-                const double y = frozen::sections::firstOrderCascade (x, frame.forwardTilt, ch.tiltState, fault);
-
-                if (ch.detectorCountdown == 0)
-                {
-                    // log10 and exp run here only, once per decimation period.
-                    const double level = std::clamp (20.0 * std::log10 (std::max (std::abs (y), 1e-20)),
-                                                     detectorFloor,
-                                                     detectorCeiling);
-                    const double coefficient = level > ch.detectorLevel ? ch.detectorAttack : ch.detectorRelease;
-                    ch.detectorLevel = level * (1.0 - coefficient) + coefficient * ch.detectorLevel;
-                    ch.detectorGain = std::exp ((ch.detectorLevel + detectorPivot) * detectorSlope);
-                    ch.detectorCountdown = ch.detectorDecimation;
-                }
-
-                ch.detectorGains[k] = ch.detectorGain;
-                --ch.detectorCountdown;
-
-                if (withNoise)
-                {
-                    const double e = std::min (std::abs (y), noiseEnvelopeCap);
-                    const double coefficient = e > ch.noiseEnvelope ? ch.envelopeAttack : ch.envelopeRelease;
-                    ch.noiseEnvelope = coefficient * ch.noiseEnvelope + (1.0 - coefficient) * e;
-
-                    const double g = frame.postGains[0];
-                    const double compensation = (std::isfinite (g) && g > 1e-12) ? noiseReferencePostGain / g : 1.0;
-                    ch.noiseAmplitude[k] = std::sqrt (ch.noiseEnvelope) * noiseScale * noiseLevel * ch.noiseRateScale
-                                         * compensation;
-                }
-
-                ch.work[k] = y;
-            }
-        }
+        bool fault = stereo ? runBaseRate<lanes::Pair> (input, m) : runBaseRate<double> (input, m);
 
         // Oversampled stage. After a fault in the base stage the chunk is silent whatever
         // follows, so the expensive part is skipped.
         if (! fault)
         {
+            double* sub[2] {};
+
             for (int c = 0; c < numChannels; ++c)
             {
                 auto& ch = channels[c];
                 const double* workPointer = ch.work;
                 const juce::dsp::AudioBlock<const double> in (&workPointer, 1, (size_t) m);
-                auto up = ch.resampler->processSamplesUp (in);
-                double* sub = up.getChannelPointer (0);
-
-                bool channelFault;
-
-                if (noiseScale > 0.0)
-                    channelFault = runOversampled<true> (ch, sub, m);
-                else
-                    channelFault = runOversampled<false> (ch, sub, m);
-
-                fault = fault || channelFault;
+                sub[c] = ch.resampler->processSamplesUp (in).getChannelPointer (0);
             }
+
+            const bool withNoise = noiseScale > 0.0;
+
+            if (stereo)
+                fault = withNoise ? runOversampled<lanes::Pair, true> (sub, m) : runOversampled<lanes::Pair, false> (sub, m);
+            else
+                fault = withNoise ? runOversampled<double, true> (sub, m) : runOversampled<double, false> (sub, m);
         }
 
         // Downsampling and the output stage: allpass, inverse tilt, fade.
         if (! fault)
         {
-            const double startFade = fade;
-            const double step = fadeStep;
-            const bool withAllpass = fractionalDelay > 0.0;
-
             for (int c = 0; c < numChannels; ++c)
             {
-                auto& ch = channels[c];
-                double* workPointer = ch.work;
+                double* workPointer = channels[c].work;
                 juce::dsp::AudioBlock<double> out (&workPointer, 1, (size_t) m);
-                ch.resampler->processSamplesDown (out);
-
-                double* output = buffer.getWritePointer (c, offset);
-                double level = startFade;
-
-                for (int k = 0; k < m; ++k)
-                {
-                    level = std::min (1.0, level + step);
-                    double d = ch.work[k];
-
-                    if (withAllpass)
-                        d = frozen::sections::firstOrder (d, allpass, ch.allpassState, fault);
-
-                    d = frozen::sections::firstOrderCascade (d, frames[k * stride].inverseTilt, ch.inverseTiltState, fault) * level;
-
-                    if (! frozen::sections::allFinite (d))
-                        fault = true;
-
-                    output[k] = d;
-                }
-
-                fade = level;
+                channels[c].resampler->processSamplesDown (out);
             }
+
+            fault = stereo ? runOutputStage<lanes::Pair> (output, m) : runOutputStage<double> (output, m);
         }
 
         if (fault)

@@ -154,14 +154,23 @@ private:
     // Ramps, drive gains and tilt coefficients straight to the settings (no glide).
     void snapControls (frozen::modelc::Settings settings) noexcept;
 
-    template <bool WithNoise>
-    bool runOversampled (Channel& channel, double* subSamples, int count) noexcept;
+    // V is double for one channel, lanes::Pair for two.
+    template <typename V>
+    bool runBaseRate (const double* const* input, int count) noexcept;
 
-    template <bool WithBias>
-    void saturateAll (double* subSamples, int count, bool anyBeyondKnee) noexcept;
+    template <typename V>
+    bool runOutputStage (double* const* output, int count) noexcept;
 
-    // The saturator's input for the current chunk and channel (F sub-samples per sample).
-    alignas (64) double saturatorInput[F * capacity] {};
+    template <typename V, bool WithNoise>
+    bool runOversampled (double* const* subSamples, int count) noexcept;
+
+    void clipAll (const double* in, double* out, int count, double& previous) noexcept;
+
+    template <typename V, bool WithBias>
+    bool postAndSaturate (double* const* subSamples, int count) noexcept;
+
+    // The saturator's input for the current chunk, per channel (F sub-samples per sample).
+    alignas (64) double saturatorInput[2][F * capacity] {};
 };
 
 using Kernel16 = Kernel<16, true, false, NoProbe>;

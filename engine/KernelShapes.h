@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ChannelPair.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,12 +71,72 @@ inline double clipAntiderivative (double x, double p) noexcept
     return (clipIntegral (x) - clipIntegral (p)) / (x - p);
 }
 
+// clipAntiderivative on one channel (double) or two (lanes::Pair) with the same value per lane
+// for finite inputs (the kernel discards every chunk in which a clipper input was not finite).
+// The branches there depend on the signal: at high drive every rail crossing would mispredict and
+// stall the recursive filters around the clipper. Here the common cases (both inputs inside the
+// rails, both at the same rail) are computed for every lane and selected; only inputs that cross
+// a rail take the one branch to the general case.
+template <typename V>
+inline V clipAntiderivativeSelected (V x, V p) noexcept
+{
+    using lanes::select;
+
+    const V lower = lanes::minimum (x, p);
+    const V upper = lanes::maximum (x, p);
+    const auto inside = (upper <= 1.0) & (lower >= -1.0);
+    const auto high = lower >= 1.0;
+    const auto low = upper <= -1.0;
+
+    // At a rail on both sides: the rail, with the inputs' sign.
+    V v = lanes::withSignOf (V (clipRail), x);
+
+    if (! lanes::all (inside | high | low))
+    {
+        const V ax = lanes::absolute (x);
+        const V ap = lanes::absolute (p);
+        const V x2 = x * x;
+        const V p2 = p * p;
+
+        // (clipIntegral (x) - clipIntegral (p)) / (x - p)
+        const V integralX = select (ax >= 1.0, (ax - 1.0) * clipRail + integralAtRail, ((x2 * integralSextic - integralQuartic) * x2 + 0.5) * x2);
+        const V integralP = select (ap >= 1.0, (ap - 1.0) * clipRail + integralAtRail, ((p2 * integralSextic - integralQuartic) * p2 + 0.5) * p2);
+        V crossing = (integralX - integralP) / (x - p);
+
+        // For nearly equal inputs (rare across a rail): clip (std::clamp (midpoint, -1, 1)).
+        const auto nearlyEqual = lanes::absolute (x - p) <= 1e-6 * (ap + 1.0 + ax);
+
+        if (lanes::any (nearlyEqual))
+        {
+            const V midpoint = 0.5 * x + 0.5 * p;
+            const V clamped = select (midpoint < -1.0, V (-1.0), select (1.0 < midpoint, V (1.0), midpoint));
+            const V c2 = clamped * clamped;
+            const V railOfClamped = select (clamped < 0.0, V (-clipRail), V (clipRail));
+            crossing = select (nearlyEqual,
+                               select (lanes::absolute (clamped) >= 1.0, railOfClamped, ((c2 * clipQuintic - clipCubic) * c2 + 1.0) * clamped),
+                               crossing);
+        }
+
+        v = select (high | low, v, crossing);
+    }
+
+    const V x2 = x * x;
+    const V p2 = p * p;
+    return select (inside, (x + p) * (0.5 - integralQuartic * (x2 + p2) + integralSextic * (x2 * x2 + x2 * p2 + p2 * p2)), v);
+}
+
+// The [3/4] Pade form of K tanh(w / K) given r = w / K, on one channel or two (lanes::Pair).
+template <typename V>
+inline V saturatePade (V w, V r) noexcept
+{
+    const V r2 = r * r;
+    return w * (r2 * 10.0 + 105.0) / (r2 * r2 + r2 * 45.0 + 105.0);
+}
+
 // The [3/4] Pade form of K tanh(w / K); close to it only inside |w| <= K.
 inline double saturatePade (double w) noexcept
 {
-    const double r = w / saturatorKnee;
-    const double r2 = r * r;
-    return w * (r2 * 10.0 + 105.0) / (r2 * r2 + r2 * 45.0 + 105.0);
+    return saturatePade (w, w / saturatorKnee);
 }
 
 // The Pade form inside |w| <= K, tanh itself beyond (rare: only for drive into the post stage

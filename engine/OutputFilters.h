@@ -92,18 +92,30 @@ public:
         return st.shelf.process (st.bell.process (x, bell, fault), shelf, fault);
     }
 
-    // The mix high-pass, faded in by a smoothstep of the mix below 0.01; at mix 0 (or a
-    // non-finite mix) the input passes unchanged while the high-pass keeps running.
+    // How much of the mix high-pass's output the blend takes: a smoothstep of the mix below
+    // 0.01. False at mix 0 or a non-finite mix, where the input passes unchanged.
+    static bool blendWeight (double mix, double& weight) noexcept
+    {
+        const double m = mix < 1.0 ? mix : 1.0;
+
+        if (! (sections::allFinite (mix) && m > 0.0))
+            return false;
+
+        const double t = m / 0.01 < 1.0 ? m / 0.01 : 1.0;
+        weight = (3.0 - 2.0 * t) * (t * t);
+        return true;
+    }
+
+    // The mix high-pass, faded in by blendWeight; at mix 0 (or a non-finite mix) the input
+    // passes unchanged while the high-pass keeps running.
     double processBlend (double x, double mix, int channel) noexcept
     {
         auto& st = channels[channel > 0 ? 1 : 0];
         const double y = st.highpass.process (x, highpass, fault);
-        const double m = mix < 1.0 ? mix : 1.0;
+        double weight = 0.0;
 
-        if (sections::allFinite (mix) && m > 0.0)
+        if (blendWeight (mix, weight))
         {
-            const double t = m / 0.01 < 1.0 ? m / 0.01 : 1.0;
-            const double weight = (3.0 - 2.0 * t) * (t * t);
             const double r = x + (y - x) * weight;
 
             if (sections::allFinite (r))
