@@ -149,6 +149,8 @@ private:
     // Character states and idle specials.
 
     void updateIgnitionStates();
+    /** The state of character 0 to 3; any index above 3 reads the cymbal's. */
+    IgnitionState characterState (size_t character) const;
     static const AnimationClip& idleClip (size_t character);
     static const AnimationClip& exceptionClip (size_t character);
     bool exceptionEligible (size_t character) const;
