@@ -1,9 +1,128 @@
-// Stand-in bodies; replaced as the stage is built.
 #include "scene/PlatformCharacterScene.h"
+
+#include "scene/BottomFire.h"
+
+#include <algorithm>
 
 namespace panicplatformview
 {
 
-void PlatformCharacterScene::paint (juce::Graphics&) {}
+namespace
+{
+    template <size_t N>
+    const juce::Image& imageAt (const std::array<juce::Image, N>& images, size_t step) noexcept
+    {
+        return images[std::min (step, N - 1)];
+    }
+
+    const juce::Image& fireImageAt (const std::array<juce::Image, 8>& images, size_t step) noexcept
+    {
+        return images[step % images.size()];
+    }
+} // namespace
+
+void PlatformCharacterScene::paint (juce::Graphics& g)
+{
+    if (geometryDirty)
+        updateGeometry();
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const auto view = designToComponent();
+    const auto draw = [&g, &view] (const juce::Image& image, const juce::AffineTransform& t)
+    {
+        g.drawImageTransformed (image, t.followedBy (view));
+    };
+
+    g.saveState();
+    // Under a full cover only the canvas outside the stage window (and the exclusions) shows.
+    if (smokeEffects.coverAmount >= 1.0f)
+        g.reduceClipRegion (smokeEffects.uncoveredClip, view);
+
+    if (! g.isClipEmpty())
+    {
+        // The fires burn behind their characters; the tambourine's and the cymbal's right fire
+        // run three steps ahead of the others so that no two flicker alike.
+        const auto& aheadFire = fireImageAt (mainBodyFireImages, fireStep + 3);
+        if (ignited[0])
+            draw (fireImageAt (mainBodyFireImages, fireStep), bodyFireTransform (0));
+        if (ignited[2])
+            draw (aheadFire, bodyFireTransform (2));
+        if (ignited[1])
+            draw (smallAttachmentFireImages[smallAttachmentFireStep % smallAttachmentFireImages.size()],
+                  headstockFireTransform());
+        if (ignited[3])
+        {
+            draw (fireImageAt (mainBodyFireImages, fireStep), cymbalFireTransform (0));
+            draw (aheadFire, cymbalFireTransform (1));
+        }
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto state = characterState (i);
+            const auto& idle = idleStates[i];
+            if (i == 0 && state == IgnitionState::nervous)
+                continue; // it stands in front of the platform, drawn below
+
+            if (ignited[i])
+            {
+                switch (i)
+                {
+                    case 0: draw (imageAt (bassDrumPanicImages, bassDrumPanicStep), bassDrumAnimationFrameTransform (bassDrumPanicStep)); break;
+                    case 1: draw (imageAt (bassGuitarPanicImages, bassGuitarPanicStep), bassGuitarAnimationFrameTransform (bassGuitarPanicStep)); break;
+                    case 2: draw (imageAt (korvaneImages, korvaneStep), animationFrameTransform (korvaneStep)); break;
+                    default: draw (imageAt (cymbalPanicImages, cymbalPanicStep), cymbalAnimationFrameTransform (cymbalPanicStep)); break;
+                }
+            }
+            else if (idle.exceptionPlaying)
+            {
+                draw (exceptionAnimationStepImage (i, idle.exceptionStep), exceptionAnimationStepTransform (i, idle.exceptionStep));
+            }
+            else if (state == IgnitionState::nervous)
+            {
+                switch (i)
+                {
+                    case 1: draw (imageAt (bassGuitarNervousImages, bassGuitarNervousStep), bassGuitarNervousAnimationFrameTransform (bassGuitarNervousStep)); break;
+                    case 2: draw (imageAt (tambourineNervousImages, tambourineNervousStep), nervousAnimationFrameTransform (tambourineNervousStep)); break;
+                    default: draw (imageAt (cymbalNervousImages, cymbalNervousStep), cymbalNervousAnimationFrameTransform (cymbalNervousStep)); break;
+                }
+            }
+            else
+            {
+                switch (i)
+                {
+                    case 0: draw (imageAt (bassDrumIdleImages, bassDrumIdleStep), bassDrumIdleAnimationFrameTransform (bassDrumIdleStep)); break;
+                    case 1: draw (imageAt (bassGuitarIdleImages, bassGuitarIdleStep), bassGuitarIdleAnimationFrameTransform (bassGuitarIdleStep)); break;
+                    case 2: draw (imageAt (tambourineHappyImages, tambourineHappyStep), happyAnimationFrameTransform (tambourineHappyStep)); break;
+                    default: draw (imageAt (cymbalIdleImages, cymbalIdleStep), cymbalIdleAnimationFrameTransform (cymbalIdleStep)); break;
+                }
+            }
+        }
+
+        draw (platformImage, juce::AffineTransform::translation ((float) platformBounds.getX(), (float) platformBounds.getY())
+                                 .followedBy (platformTransform)
+                                 .followedBy (assemblyRotation()));
+
+        if (bassDrumState == IgnitionState::nervous)
+            draw (imageAt (bassDrumNervousImages, bassDrumNervousStep), bassDrumNervousAnimationFrameTransform (bassDrumNervousStep));
+
+        // The fire under the platform, inside the stage window; its large layers look the same
+        // at medium quality and cost far less to draw.
+        g.saveState();
+        g.addTransform (view);
+        g.reduceClipRegion (bottomFireClipScene.toNearestInt());
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        const auto layers = bottomFireLayersForSaturation ((double) displayedSaturation);
+        const std::array<const std::array<juce::Image, 8>*, 3> layerImages { &bottomSimmerFireImages, &bottomMediumFireImages,
+                                                                             &bottomWideFireImages };
+        for (size_t layer = 0; layer < layerImages.size(); ++layer)
+            if (layers.placements[layer].inUse)
+                g.drawImageTransformed (fireImageAt (*layerImages[layer], fireStep), layers.placements[layer].transform);
+        g.restoreState();
+    }
+
+    g.restoreState();
+    smokeEffects.paint (g, view);
+    paintedSceneBounds = recordedSceneBounds;
+}
 
 } // namespace panicplatformview

@@ -1,4 +1,4 @@
-#include "ArtworkTestSupport.h"
+#include "tests/support/ArtworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

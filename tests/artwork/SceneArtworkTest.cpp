@@ -1,7 +1,7 @@
 // The stage's pictures, decoded from the catalogue as the editor decodes them: the platform
 // gives the surface the characters were composed on, the calm figures lie inside their
 // outlines and stand on their contact points, and every atlas follows its cell grid.
-#include "ArtworkTestSupport.h"
+#include "tests/support/ArtworkTestSupport.h"
 
 #include "scene/CharacterSources.h"
 #include "scene/FrameTables.h"
