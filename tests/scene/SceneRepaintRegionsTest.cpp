@@ -25,7 +25,7 @@ TEST (SceneRepaintRegions, RepaintingOnlyThePendingAreasLeavesNothingStale)
                                          return;
                                      ++stale;
                                      ADD_FAILURE() << step.what << " at " << step.t << ": " << step.difference.pixels
-                                                   << " pixels differ within " << step.difference.where.toString();
+                                                   << " pixels differ within " << step.difference.where.toString() << " by up to " << step.difference.largestStep;
                                  });
 
         EXPECT_GT (moments, 150);

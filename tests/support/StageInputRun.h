@@ -40,6 +40,10 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
     StageRepaintReplay replay (scene);
     const auto report = [&] (std::string what, double t, bool repaintEverything)
     {
+        // Nothing of a hidden scene is painted until it shows again.
+        if (! repaintEverything && ! scene.isShowing())
+            return;
+
         if (repaintEverything)
             replay.repaintAll();
         else

@@ -8,6 +8,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace stagetest
 {
 
@@ -17,6 +20,8 @@ struct PictureDifference
     int pixels = 0;
     /** Bounds of the differing pixels; empty when none differ. */
     juce::Rectangle<int> where;
+    /** The largest difference of one channel (premultiplied, 0 to 255) of a differing pixel. */
+    int largestStep = 0;
 };
 
 inline PictureDifference differenceBetween (const juce::Image& a, const juce::Image& b)
@@ -37,6 +42,9 @@ inline PictureDifference differenceBetween (const juce::Image& a, const juce::Im
                 continue;
 
             ++difference.pixels;
+            for (int shift = 0; shift < 32; shift += 8)
+                difference.largestStep = juce::jmax (difference.largestStep,
+                                                     std::abs ((int) ((rowA[x] >> shift) & 0xff) - (int) ((rowB[x] >> shift) & 0xff)));
             difference.where = difference.where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
                                                           : difference.where.getUnion ({ x, y, 1, 1 });
         }
@@ -60,39 +68,38 @@ public:
     /** Repaints only the area the scene last asked for. */
     void repaintPending() { repaint (panicplatformview::SceneTestAccess::pendingRepaint (scene)); }
 
-    /** The scene painted whole, now. */
-    juce::Image fullPaint() const
-    {
-        juce::Image whole (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
-        juce::Graphics g (whole);
-        scene.paint (g);
-        return whole;
-    }
-
     /** The picture built up from the repaints. */
     const juce::Image& picture() const { return canvas; }
 
-    /** The full paint of the last comparison. */
-    const juce::Image& lastFullPaint() const { return full; }
+    /** The scene painted whole at the last repaint. */
+    const juce::Image& fullPaint() const { return full; }
 
-    /** Compares the picture with a full paint of the scene now. */
-    PictureDifference compare()
-    {
-        full = fullPaint();
-        return differenceBetween (canvas, full);
-    }
+    /** How far the picture differs from the scene painted whole. */
+    PictureDifference compare() const { return differenceBetween (canvas, full); }
 
 private:
+    // The area takes its pixels from a whole paint of the moment. Painting through a clip
+    // would do the same but for the renderer's own rounding: a transformed image is sampled
+    // along each clipped span from the span's start, so pixels near detail can differ by a
+    // few levels with the clip. Copying keeps the comparison about what was repainted.
     void repaint (juce::Rectangle<int> area)
     {
+        full = juce::Image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+        {
+            juce::Graphics g (full);
+            scene.paint (g);
+        }
+
         area = area.getIntersection (canvas.getBounds());
         if (area.isEmpty())
             return;
 
-        canvas.clear (area);
-        juce::Graphics g (canvas);
-        g.reduceClipRegion (area);
-        scene.paint (g);
+        const juce::Image::BitmapData from (full, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                            juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (canvas, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                    juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (area.getWidth() * from.pixelStride));
     }
 
     panicplatformview::PlatformCharacterScene& scene;
