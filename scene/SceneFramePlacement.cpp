@@ -327,21 +327,20 @@ juce::AffineTransform PlatformCharacterScene::designToComponent() const
 juce::Rectangle<int> PlatformCharacterScene::pixelBounds (juce::Rectangle<float> designArea) const
 {
     const auto view = designToComponent();
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     const juce::Point<float> corners[] { designArea.getTopLeft(), designArea.getTopRight(), designArea.getBottomLeft(),
                                          designArea.getBottomRight() };
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (size_t c = 0; c < 4; ++c)
     {
         const auto p = corners[c].transformedBy (view);
+        // An area that is not a number has no pixels.
+        if (! (std::isfinite (p.x) && std::isfinite (p.y)))
+            return {};
         minX = c == 0 ? p.x : std::min (minX, p.x);
         maxX = c == 0 ? p.x : std::max (maxX, p.x);
         minY = c == 0 ? p.y : std::min (minY, p.y);
         maxY = c == 0 ? p.y : std::max (maxY, p.y);
     }
-
-    // An area that is not a number has no pixels.
-    if (! (std::isfinite (minX) && std::isfinite (maxX) && std::isfinite (minY) && std::isfinite (maxY)))
-        return {};
 
     const double left = (double) minX - 3.0;
     const double top = (double) minY - 3.0;

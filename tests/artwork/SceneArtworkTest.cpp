@@ -6,6 +6,7 @@
 #include "scene/CharacterSources.h"
 #include "scene/FrameTables.h"
 #include "scene/PlatformGeometry.h"
+#include "scene/SmokeEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -349,38 +350,38 @@ TEST (SceneArtwork, GroundedCharacterFramesStandOnTheirPivot)
 
 TEST (SceneArtwork, BottomFireTonguesRiseHighAtTheSmokesTipColumns)
 {
-    // Smoke puffs are born on the flame tips found near these columns: each frame has a tall
-    // tongue at every one (its tip, the first pixel of alpha 32 or more from the top, in the
-    // upper part of the frame), and the tallest of them reaches near the top.
-    const int tipColumns[] { 42, 132, 222, 312, 402, 492, 582, 672 };
-    for (const char* name : { "bottom_simmer_atlas.png", "bottom_medium_atlas.png", "bottom_fire_atlas.png" })
+    // Smoke puffs are born on the flame tips the smoke finds in these frames: each frame has a
+    // tall tongue at every tip column (its tip in the upper part of the frame), and the tallest
+    // of them reaches near the top.
+    const char* layerAtlases[] { "bottom_simmer_atlas.png", "bottom_medium_atlas.png", "bottom_fire_atlas.png" };
+    pv::SmokeEffects smoke ({}, {});
+    for (size_t layer = 0; layer < 3; ++layer)
     {
-        SCOPED_TRACE (name);
+        SCOPED_TRACE (layerAtlases[layer]);
         const AtlasCase* atlas = nullptr;
         for (auto& a : atlases())
-            if (std::string (a.fileName) == name)
+            if (std::string (a.fileName) == layerAtlases[layer])
                 atlas = &a;
         ASSERT_NE (atlas, nullptr);
-        const auto image = artworktest::decode (name);
-        const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
-        for (size_t frame = 0; frame < atlas->frames.size(); ++frame)
+        ASSERT_EQ (atlas->frames.size(), 8u);
+        const auto image = artworktest::decode (layerAtlases[layer]);
+        std::array<juce::Image, 8> frames;
+        for (size_t frame = 0; frame < frames.size(); ++frame)
+            frames[frame] = image.getClippedImage (atlas->frames[frame].source);
+        smoke.cacheLayerTips (layer, frames);
+
+        const int height = atlas->cellHeight;
+        for (size_t frame = 0; frame < frames.size(); ++frame)
         {
-            const auto cell = atlas->frames[frame].source;
-            int highest = cell.getHeight();
-            for (int column : tipColumns)
+            float highest = (float) height;
+            for (size_t column = 0; column < pv::SmokeEffects::tipColumns.size(); ++column)
             {
-                int tip = cell.getHeight();
-                for (int y = 0; y < cell.getHeight() && tip == cell.getHeight(); ++y)
-                    for (int x = column - 4; x <= column + 4; ++x)
-                        if (alphaAt (d, cell.getX() + x, cell.getY() + y) >= 32)
-                        {
-                            tip = y;
-                            break;
-                        }
-                EXPECT_LT (tip, cell.getHeight() * 45 / 100) << "frame " << frame << ", column " << column;
-                highest = std::min (highest, tip);
+                const auto& tip = smoke.layerTips[layer][frame][column];
+                EXPECT_TRUE (tip.found) << "frame " << frame << ", column " << column;
+                EXPECT_LT (tip.position.y, (float) (height * 45 / 100)) << "frame " << frame << ", column " << column;
+                highest = std::min (highest, tip.position.y);
             }
-            EXPECT_LT (highest, cell.getHeight() / 4) << "frame " << frame;
+            EXPECT_LT (highest, (float) (height / 4)) << "frame " << frame;
         }
     }
 }
@@ -399,28 +400,61 @@ TEST (SceneArtwork, SmokePuffFadesOutInsideItsPicture)
     EXPECT_GT (alphaAt (d, d.width / 2, d.height / 2), 100);
 }
 
-TEST (SceneArtwork, SmokeCoverThickensFromHazeToFullCover)
+TEST (SceneArtwork, SmokeCoverIsAnEvenSeamlessLoop)
 {
+    // The stage plays the 16 frames round and round: every frame is the same thick smoke,
+    // evenly dense across the window, and each flows into the next, frame 15 into frame 0.
     const auto cover = artworktest::decode ("smoke_cover_atlas.png");
+    ASSERT_TRUE (cover.isValid());
     const juce::Image::BitmapData d (cover, juce::Image::BitmapData::readOnly);
-    // Spread of brightness within a frame: the haze is nearly even, the full cover billows.
-    const auto spread = [&d] (int k)
+    constexpr int stride = 4, blocks = 4;
+
+    struct Frame { std::vector<float> brightness; float mean = 0.0f; std::array<float, blocks * blocks> blockMeans {}; };
+    std::array<Frame, 16> frames;
+    for (int k = 0; k < 16; ++k)
     {
         const auto r = pv::atlasCell (k, 4, 708, 377);
-        float low = 1.0f, high = 0.0f, sum = 0.0f;
-        int n = 0;
-        for (int y = r.getY(); y < r.getBottom(); y += 4)
-            for (int x = r.getX(); x < r.getRight(); x += 4)
+        auto& f = frames[(size_t) k];
+        std::array<int, blocks * blocks> counts {};
+        for (int y = 0; y < r.getHeight(); y += stride)
+            for (int x = 0; x < r.getWidth(); x += stride)
             {
-                const float b = d.getPixelColour (x, y).getBrightness();
-                low = std::min (low, b);
-                high = std::max (high, b);
-                sum += b;
-                ++n;
+                const float b = d.getPixelColour (r.getX() + x, r.getY() + y).getBrightness();
+                f.brightness.push_back (b);
+                f.mean += b;
+                const auto block = (size_t) (y * blocks / r.getHeight() * blocks + x * blocks / r.getWidth());
+                f.blockMeans[block] += b;
+                ++counts[block];
             }
-        return std::make_pair (high - low, sum / (float) n);
+        f.mean /= (float) f.brightness.size();
+        for (size_t i = 0; i < counts.size(); ++i)
+            f.blockMeans[i] /= (float) counts[i];
+    }
+
+    const auto difference = [&frames] (size_t a, size_t b)
+    {
+        float sum = 0.0f;
+        for (size_t i = 0; i < frames[a].brightness.size(); ++i)
+            sum += std::abs (frames[a].brightness[i] - frames[b].brightness[i]);
+        return sum / (float) frames[a].brightness.size();
     };
-    const auto first = spread (0), last = spread (15);
-    EXPECT_LT (first.first, last.first);
-    EXPECT_GT (first.second, last.second);   // the full cover is darker
+
+    float darkest = 1.0f, brightest = 0.0f, largestStep = 0.0f;
+    for (size_t k = 0; k < 16; ++k)
+    {
+        SCOPED_TRACE (testing::Message() << "frame " << k);
+        darkest = std::min (darkest, frames[k].mean);
+        brightest = std::max (brightest, frames[k].mean);
+        for (const auto blockMean : frames[k].blockMeans)
+            EXPECT_NEAR (blockMean, frames[k].mean, 0.1f);
+
+        // A step moves the smoke a little: far less than half a loop does, but visibly.
+        const auto step = difference (k, (k + 1) % 16);
+        EXPECT_GT (step, 0.002f);
+        EXPECT_LT (step, 0.5f * difference (k, (k + 8) % 16));
+        if (k < 15)
+            largestStep = std::max (largestStep, step);
+    }
+    EXPECT_LT (brightest - darkest, 0.03f);
+    EXPECT_LE (difference (15, 0), 1.5f * largestStep);
 }

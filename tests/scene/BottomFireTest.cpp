@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -76,12 +77,35 @@ TEST (BottomFireTest, ThresholdsAreComparedInSinglePrecision)
     const auto justAboveMedium = bottomFireLayersForSaturation ((double) std::nextafter (2.5f, 3.0f));
     EXPECT_TRUE (justAboveMedium.medium);
     EXPECT_NEAR (justAboveMedium.placements[bottomFireMediumLayer].top, 761.0, 1e-4);
+    EXPECT_NEAR (justAboveMedium.placements[bottomFireMediumLayer].k, 1.0, 1e-6);
 
     // The float nearest 4.8 is a little above 4.8 as a double, yet it is no wide fire.
     EXPECT_FALSE (bottomFireLayersForSaturation ((double) 4.8f).wide);
     const auto justAboveWide = bottomFireLayersForSaturation ((double) std::nextafter (4.8f, 5.0f));
     EXPECT_TRUE (justAboveWide.wide);
     EXPECT_NEAR (justAboveWide.placements[bottomFireWideLayer].top, 758.0, 1e-4);
+    EXPECT_NEAR (justAboveWide.placements[bottomFireWideLayer].k, 1.0, 1e-6);
+}
+
+TEST (BottomFireTest, VisibleBoundsNeverLeaveTheStageWindow)
+{
+    const juce::Rectangle<float> window { 16.0f, 16.0f, 1416.0f, 754.0f };
+    const auto inf = std::numeric_limits<double>::infinity();
+    std::vector<double> saturations { -1.0, 12.0, inf, -inf, std::numeric_limits<double>::quiet_NaN() };
+    for (int i = 0; i <= 1000; ++i)
+        saturations.push_back (i / 100.0);
+
+    for (const auto s : saturations)
+    {
+        SCOPED_TRACE (s);
+        const auto bounds = bottomFireVisibleSceneBounds (s);
+        EXPECT_TRUE (window.contains (bounds)) << bounds.toString();
+        EXPECT_EQ (bounds.getX(), 16.0f);
+        EXPECT_EQ (bounds.getWidth(), 1416.0f);
+        EXPECT_NEAR (bounds.getBottom(), 770.0f, 1e-3);
+    }
+    EXPECT_EQ (bottomFireVisibleSceneBounds (inf), bottomFireVisibleSceneBounds (2.0));
+    EXPECT_EQ (bottomFireVisibleSceneBounds (-inf), bottomFireVisibleSceneBounds (2.0));
 }
 
 TEST (BottomFireTest, PlacementMapsFramePixelsOntoTheCanvas)

@@ -228,6 +228,36 @@ TEST (SmokeEffectsTest, OriginIsTheHighestTipOfTheFirstColumnWithOne)
     EXPECT_NEAR (origin.y, firstColumnSearchedFirst ? 609.65f : 571.8f, 1e-3);
 }
 
+TEST (SmokeEffectsTest, TipsAtTheSameHeightGoToTheEarlierLayer)
+{
+    // At 3 the simmer and medium layers overlap between 730.73 and 770: find a simmer row and a
+    // medium row that land on exactly the same design height.
+    const auto layers = pv::bottomFireLayersForSaturation (3.0);
+    const auto heightOf = [&layers] (size_t layer, float row)
+    { return juce::Point<float> (0.0f, row).transformedBy (layers.placements[layer].transform).y; };
+
+    float simmerRow = -1.0f, mediumRow = -1.0f;
+    for (int r = 34; r < 48 && mediumRow < 0.0f; ++r)
+    {
+        const auto y = heightOf (0, (float) r);
+        auto candidate = (y - 730.73f) / 2.06f;
+        for (int nudge = 0; nudge < 64 && mediumRow < 0.0f; ++nudge, candidate = std::nextafter (candidate, 0.0f))
+            if (heightOf (1, candidate) == y)
+            {
+                simmerRow = (float) r;
+                mediumRow = candidate;
+            }
+    }
+    ASSERT_GE (mediumRow, 0.0f);
+
+    auto effects = flatEffects();
+    setTips (effects, 0, 0, { 100.0f, simmerRow });
+    setTips (effects, 1, 0, { 200.0f, mediumRow });
+    juce::Point<float> origin;
+    ASSERT_TRUE (effects.findOrigin (3.0f, 0, origin));
+    EXPECT_EQ (origin.x, 168.0f);
+}
+
 TEST (SmokeEffectsTest, TipsOutsideTheWindowOrInAnExclusionAreNoOrigin)
 {
     // At 0 only the simmer layer burns and a frame pixel (x, y) lands on (2x - 32, 2y + 749).

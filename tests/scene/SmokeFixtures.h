@@ -31,12 +31,17 @@ inline juce::Colour coverCellColour (size_t k)
     return juce::Colour ((juce::uint8) (20 + 14 * k), (juce::uint8) (230 - 12 * k), (juce::uint8) (40 + 9 * (k % 5)));
 }
 
-/** An RGB cover atlas of the real size whose 16 cells are each one flat colour. */
+/** An RGB cover atlas of the real size whose 16 cells are each one flat colour but for a
+    white last column and last row, which show where the cell's edges land. */
 inline juce::Image flatCoverAtlas()
 {
     juce::Image atlas (juce::Image::RGB, 2848, 1524, true);
     for (size_t k = 0; k < 16; ++k)
-        atlas.clear (pv::atlasCell ((int) k, 4, 708, 377), coverCellColour (k));
+    {
+        const auto cell = pv::atlasCell ((int) k, 4, 708, 377);
+        atlas.clear (cell, juce::Colours::white);
+        atlas.clear (cell.withTrimmedRight (1).withTrimmedBottom (1), coverCellColour (k));
+    }
     return atlas;
 }
 

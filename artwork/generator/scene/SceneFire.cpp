@@ -5,6 +5,7 @@
 #include "artwork/generator/scene/SceneDrawing.h"
 
 #include "scene/FrameTables.h"
+#include "scene/SmokeEffects.h"
 
 #include <array>
 #include <cmath>
@@ -16,10 +17,6 @@ namespace
 {
     namespace pv = panicplatformview;
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
-
-    // The columns where the smoke looks for flame tips in a bottom-fire frame: the tallest
-    // tongues stand on them.
-    constexpr std::array<int, 8> tipColumns { 42, 132, 222, 312, 402, 492, 582, 672 };
 
     struct Tongue
     {
@@ -133,8 +130,8 @@ namespace
 
         struct Lick { float x, tall, width, offset; int speed; float sway = 12.0f; float flicker = 0.16f; };
         std::vector<Lick> back, front;
-        for (int i = 0; i < 8; ++i)
-            front.push_back ({ (float) tipColumns[(size_t) i], heightShare, rng.range (70.0f, 92.0f), rng.nextFloat(), rng.range (1, 2), 3.0f, 0.09f });
+        for (const int column : pv::SmokeEffects::tipColumns)
+            front.push_back ({ (float) column, heightShare, rng.range (70.0f, 92.0f), rng.nextFloat(), rng.range (1, 2), 3.0f, 0.09f });
         for (int i = 0; i < 9; ++i)
             front.push_back ({ -3.0f + 90.0f * (float) i + rng.jitter (10.0f), heightShare * rng.range (0.45f, 0.68f), rng.range (60.0f, 80.0f), rng.nextFloat(), rng.range (1, 3) });
         for (int i = 0; i < 22; ++i)

@@ -5,13 +5,13 @@
 #include "scene/FrameTables.h"
 
 #include <cmath>
+#include <vector>
 
 namespace artgen::scene
 {
 namespace
 {
     namespace pv = panicplatformview;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
     // A soft round billow: a radial gradient from `colour` to transparent.
     void billow (juce::Graphics& g, juce::Point<float> c, float r, juce::Colour colour, float alpha)
@@ -54,40 +54,62 @@ juce::Image drawSmokeImage (const juce::String& name, int width, int height, boo
 
     if (name == "smoke_cover_atlas.png")
     {
-        // Sixteen frames of 708 x 377 (shown doubled over the stage window): from a thin haze
-        // through gathering billows to a full cover of thick smoke, drifting as it thickens.
+        // Sixteen frames of 708 x 377 (shown doubled over the stage window) that the stage plays
+        // as an endless loop. The same thick smoke in every frame: billows rise and drift left
+        // over one turn of the loop, swelling as they go, each fading in and out again, with
+        // their turns spread evenly so that as many are fading in as out. The field wraps at the
+        // cell's edges, so the density is even everywhere, and frame 15 flows into frame 0.
         auto image = makeCanvas (width, height, hasAlpha);
         juce::Graphics g (image);
+
+        struct Billow
+        {
+            juce::Point<float> start;   // share of the cell
+            juce::Point<float> travel;  // share of the cell, over one turn
+            float radius;               // share of the cell width
+            float shade;
+            float turn;                 // where in its turn the billow is at frame 0
+        };
+
+        Rng rng (seedFor (name));
+        constexpr int billowCount = 150;
+        std::vector<Billow> billows;
+        for (int i = 0; i < billowCount; ++i)
+            billows.push_back ({ { rng.nextFloat(), rng.nextFloat() },
+                                 { rng.range (-0.09f, -0.04f), rng.range (-0.2f, -0.12f) },
+                                 rng.range (0.07f, 0.15f), rng.nextFloat(),
+                                 // Stratified, so every frame holds billows at every stage of their turn.
+                                 std::fmod (((float) i + rng.nextFloat()) / (float) billowCount * 7.0f, 1.0f) });
+
         for (int k = 0; k < 16; ++k)
         {
             const auto cell = pv::atlasCell (k, 4, 708, 377).toFloat();
-            const float density = (float) k / 15.0f;
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (cell.toNearestInt());
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d2c8).interpolatedWith (palette::smoke, density),
-                                                     cell.getX(), cell.getY(),
-                                                     juce::Colour (0xffcfc8bc).interpolatedWith (palette::smokeDark, density),
-                                                     cell.getX(), cell.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (palette::smoke.darker (0.12f), cell.getX(), cell.getY(),
+                                                     palette::smoke.darker (0.3f), cell.getX(), cell.getBottom(), false));
             g.fillRect (cell);
 
-            Rng rng (0x5e0c);
-            const int billows = 90;
-            for (int i = 0; i < billows; ++i)
+            for (const auto& b : billows)
             {
-                const float x0 = rng.range (-0.1f, 1.1f), y0 = rng.range (-0.1f, 1.1f);
-                const float r0 = rng.range (0.1f, 0.22f);
-                const float shade = rng.nextFloat();
-                // Billows appear in turn as the cover thickens, and drift up and to the left.
-                const float appear = (float) i / (float) billows;
-                const float presence = juce::jlimit (0.0f, 1.0f, (density * 1.15f - appear) * 4.0f);
-                if (presence <= 0.0f)
-                    continue;
-                const auto c = cell.getPosition() + juce::Point<float> ((x0 - 0.05f * density) * cell.getWidth(),
-                                                                        (y0 - 0.06f * density) * cell.getHeight());
-                const float r = r0 * cell.getWidth() * (0.7f + 0.3f * presence);
-                const auto colour = juce::Colour (0xffbdb6ab).interpolatedWith (palette::smokeDark, shade * (0.4f + 0.5f * density));
-                billow (g, c, r, colour, 0.6f * presence);
-                billow (g, c.translated (-r * 0.2f, -r * 0.28f), r * 0.7f, juce::Colour (0xffe8e2d8), 0.16f * presence);
+                const float u = std::fmod (b.turn + (float) k / 16.0f, 1.0f);
+                const float presence = std::sin (juce::MathConstants<float>::pi * u);
+                const auto at = b.start + b.travel * u;
+                const float r = b.radius * cell.getWidth() * (0.8f + 0.4f * u);
+                const auto colour = juce::Colour (0xffb4aea5).interpolatedWith (palette::smokeDark, b.shade);
+                const juce::Point<float> centre (cell.getX() + (at.x - std::floor (at.x)) * cell.getWidth(),
+                                                 cell.getY() + (at.y - std::floor (at.y)) * cell.getHeight());
+
+                // The copies one cell away carry the billow across the wrapped edges.
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const auto c = centre + juce::Point<float> ((float) dx * cell.getWidth(), (float) dy * cell.getHeight());
+                        if (! cell.intersects (juce::Rectangle<float> (c.x - r, c.y - r, 2.0f * r, 2.0f * r)))
+                            continue;
+                        billow (g, c, r, colour, 0.55f * presence);
+                        billow (g, c.translated (-r * 0.2f, -r * 0.28f), r * 0.65f, juce::Colour (0xffe2dcd2), 0.14f * presence);
+                    }
             }
         }
         return image;
