@@ -43,6 +43,17 @@ namespace
         return r.getWidth() > 0.0f && r.getHeight() > 0.0f;
     }
 
+    // A puff's age in whole steps, counted on the stage's own step grid (the one the animation
+    // timer lands just after) rather than from the exact time of birth. Birth and every later
+    // update happen just after a step boundary, each a little late by a varying amount, so
+    // floor(age / step) would come out one short whenever the later update was less late than
+    // the birth: the puff would hold a step and then jump two.
+    size_t stageStepsBetween (double birth, double t) noexcept
+    {
+        const auto stageStep = [] (double time) { return std::floor (12.0 * time / 1000.0); };
+        return (size_t) juce::jlimit (0.0, 1.0e6, stageStep (t) - stageStep (juce::jmax (birth, 0.0)));
+    }
+
     // The cover frame shown at a scene time: the loop runs on whole steps from its offset.
     // Reducing the step count first keeps very late times from overflowing.
     size_t coverFrameAt (double t, size_t offset) noexcept
@@ -193,7 +204,7 @@ juce::Rectangle<float> SmokeEffects::update (double t, float s, size_t fireStep,
         }
         else
         {
-            const auto step = (size_t) std::floor (age / stepMilliseconds);
+            const auto step = stageStepsBetween (puff.birthMilliseconds, t);
             changed = step != puff.frame;
             puff.frame = step;
         }

@@ -8,7 +8,7 @@
 // The frames come from the compiled-in catalogue, or from a folder of freshly drawn images
 // (the generator's output) with --from. The default output is artwork-clip-strips.png in the
 // current folder.
-#include "KorvaneArtwork.h"
+#include "PictureSheets.h"
 #include "artwork/generator/Style.h"
 #include "scene/FrameTables.h"
 
@@ -74,31 +74,7 @@ std::vector<Strip> strips()
     };
 }
 
-void checkerboard (juce::Graphics& g, juce::Rectangle<float> r)
-{
-    g.setColour (juce::Colour (0xff8fa3b3));
-    g.fillRect (r);
-    g.setColour (juce::Colour (0xff9fb3c3));
-    for (float y = r.getY(); y < r.getBottom(); y += 12.0f)
-        for (float x = r.getX() + (std::fmod ((y - r.getY()) / 12.0f, 2.0f) < 1.0f ? 0.0f : 12.0f); x < r.getRight(); x += 24.0f)
-            g.fillRect (juce::Rectangle<float> (x, y, 12.0f, 12.0f).getIntersection (r));
-}
 } // namespace
-
-juce::Image loadAtlas (const char* fileName, const juce::File& folder)
-{
-    if (folder != juce::File())
-        return juce::ImageFileFormat::loadFrom (folder.getChildFile (fileName));
-
-    for (int i = 0; i < KorvaneArtwork::namedResourceListSize; ++i)
-        if (juce::String (KorvaneArtwork::originalFilenames[i]) == fileName)
-        {
-            int size = 0;
-            const auto* data = KorvaneArtwork::getNamedResource (KorvaneArtwork::namedResourceList[i], size);
-            return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-        }
-    return {};
-}
 
 int main (int argc, char** argv)
 {
@@ -119,30 +95,35 @@ int main (int argc, char** argv)
             output = cwd.getChildFile (argument);
     }
 
-    constexpr float frameHeight = 150.0f, frameWidth = 360.0f, gap = 8.0f, titleHeight = 26.0f, margin = 16.0f;
-    const auto frameScale = [&] (juce::Rectangle<int> cell)
-    { return juce::jmin (frameHeight / (float) cell.getHeight(), frameWidth / (float) cell.getWidth()); };
+    constexpr float titleHeight = 26.0f, margin = 16.0f;
+    const picturesheets::StripStyle style;
     const auto all = strips();
 
+    // The frames of every loop, cut from its atlas in step order (none when the atlas is missing).
+    std::vector<std::vector<juce::Image>> frames;
     float width = 0.0f;
     for (auto& s : all)
     {
-        const auto cell = s.frames.front().source;
-        width = juce::jmax (width, (float) s.frames.size() * ((float) cell.getWidth() * frameScale (cell) + gap));
+        frames.emplace_back();
+        const auto atlas = picturesheets::loadArtwork (s.atlas, folder);
+        if (atlas.isValid())
+            for (auto& f : s.frames)
+                frames.back().push_back (atlas.getClippedImage (f.source));
+        width = juce::jmax (width, picturesheets::stripWidth (frames.back(), style));
     }
-    const float rowHeight = titleHeight + frameHeight + 22.0f;
+
+    const float rowHeight = titleHeight + style.frameHeight + style.captionHeight;
     juce::Image sheet (juce::Image::RGB, (int) (width + 2.0f * margin), (int) ((float) all.size() * rowHeight + 2.0f * margin), true);
     juce::Graphics g (sheet);
     g.fillAll (artgen::palette::paper);
 
     int missing = 0;
     float y = margin;
-    for (auto& s : all)
+    for (size_t row = 0; row < all.size(); ++row)
     {
-        artgen::drawLettering (g, s.title, { margin, y, width, titleHeight - 6.0f }, 16.0f, 2.4f, artgen::palette::ink,
-                               juce::Justification::centredLeft);
-        const auto atlas = loadAtlas (s.atlas, folder);
-        if (! atlas.isValid())
+        const auto& s = all[row];
+        picturesheets::drawTitle (g, s.title, { margin, y, width, titleHeight - 6.0f });
+        if (frames[row].empty())
         {
             std::cerr << "missing " << s.atlas << "\n";
             ++missing;
@@ -150,16 +131,14 @@ int main (int argc, char** argv)
             continue;
         }
 
-        float x = margin;
-        for (size_t step = 0; step < s.frames.size(); ++step)
+        std::vector<juce::String> steps;
+        for (size_t step = 0; step < frames[row].size(); ++step)
+            steps.push_back (juce::String (step));
+
+        picturesheets::drawStrip (g, { margin, y + titleHeight }, frames[row], steps, style,
+                                  [&s, &g] (size_t step, juce::Rectangle<float> box, float scale)
         {
             const auto& f = s.frames[step];
-            const float scale = frameScale (f.source);
-            const juce::Rectangle<float> box (x, y + titleHeight, (float) f.source.getWidth() * scale, (float) f.source.getHeight() * scale);
-            checkerboard (g, box);
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (atlas.getClippedImage (f.source), box);
-
             const auto toBox = [&] (juce::Point<float> p) { return box.getPosition() + p * scale; };
             if (! s.pivot.isOrigin())
             {
@@ -176,19 +155,11 @@ int main (int argc, char** argv)
                 g.setColour (juce::Colours::black);
                 g.drawEllipse (p.x - 3.5f, p.y - 3.5f, 7.0f, 7.0f, 1.0f);
             }
-            artgen::drawLettering (g, juce::String (step), { x, y + titleHeight + frameHeight + 3.0f, box.getWidth(), 14.0f }, 10.0f, 1.6f,
-                                   artgen::palette::ink, juce::Justification::centred);
-            x += box.getWidth() + gap;
-        }
+        });
         y += rowHeight;
     }
 
-    output.deleteFile();
-    juce::FileOutputStream out (output);
-    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (sheet, out))
-    {
-        std::cerr << "cannot write " << output.getFullPathName() << "\n";
+    if (! picturesheets::writePng (sheet, output))
         return 1;
-    }
     return missing == 0 ? 0 : 1;
 }

@@ -39,34 +39,46 @@ int green (const juce::Image& image, int x, int y)
 TEST (SmokeEffectsPaintingTest, OnlyPuffsThatChangedStepAreRedrawn)
 {
     auto effects = quietEffects();
-    // Slot 0 steps on the stage clock; slot 1 was born 40 ms later and steps in between.
+    // Both puffs step on the stage's step grid; slot 1 lives 1050 ms, so it ends within a step.
     // Slot 0 sits at the window's left edge, so its damage is clipped there.
-    effects.puffs[0] = livePuff ({ 30.0f, 500.0f }, 0.0);
-    effects.puffs[1] = livePuff ({ 900.0f, 500.0f }, 40.0);
+    effects.puffs[0] = livePuff ({ 30.0f, 500.0f }, 0.0, 1200.0);
+    effects.puffs[1] = livePuff ({ 900.0f, 500.0f }, 40.0, 1050.0);
 
-    EXPECT_TRUE (effects.update (1.0, 2.0f, 0, true).isEmpty());
+    EXPECT_TRUE (effects.update (50.0, 2.0f, 0, true).isEmpty());
 
-    const auto slot0Before = effects.puffBounds (0);
+    auto before = effects.puffBounds (0).getUnion (effects.puffBounds (1));
     auto damage = effects.update (84.0, 2.0f, 0, true);
     EXPECT_EQ (effects.puffs[0].frame, 1u);
-    EXPECT_EQ (effects.puffs[1].frame, 0u);
-    expectSameArea (damage, pv::clipToStageWindow (slot0Before.getUnion (effects.puffBounds (0))));
-    EXPECT_EQ (damage.getX(), 16.0f);
-
-    const auto slot1Before = effects.puffBounds (1);
-    damage = effects.update (124.0, 2.0f, 0, true);
     EXPECT_EQ (effects.puffs[1].frame, 1u);
-    expectSameArea (damage, slot1Before.getUnion (effects.puffBounds (1)));
+    expectSameArea (damage, pv::clipToStageWindow (before.getUnion (effects.puffBounds (0)).getUnion (effects.puffBounds (1))));
+    EXPECT_EQ (damage.getX(), 16.0f);
 
     EXPECT_TRUE (effects.update (130.0, 2.0f, 0, true).isEmpty());
 
-    // At the end of its life a puff leaves only its last bounds to redraw.
-    effects.update (999.0, 2.0f, 0, true);
-    const auto lastBounds = pv::clipToStageWindow (effects.puffBounds (0));
-    damage = effects.update (1000.0, 2.0f, 0, true);
-    EXPECT_FALSE (effects.puffs[0].active);
-    EXPECT_TRUE (effects.puffs[1].active);
+    // Slot 1 reaches the end of its life between two steps: only its last bounds are redrawn.
+    effects.update (1085.0, 2.0f, 0, true);
+    const auto lastBounds = effects.puffBounds (1);
+    damage = effects.update (1090.0, 2.0f, 0, true);
+    EXPECT_FALSE (effects.puffs[1].active);
+    EXPECT_TRUE (effects.puffs[0].active);
     expectSameArea (damage, lastBounds);
+}
+
+TEST (SmokeEffectsPaintingTest, PuffStepsOncePerStageStepHoweverLateTheUpdatesCome)
+{
+    // The animation timer lands just after each step boundary, a little late by a varying
+    // amount. Born on one such update, a puff must show the next step at every later one,
+    // never holding a step and jumping two.
+    auto effects = quietEffects();
+    effects.puffs[0] = livePuff ({ 700.0f, 500.0f }, 0.0, 1300.0);
+    const double lateness[] { 3.0, 1.0, 2.5, 0.2, 4.0, 0.0, 1.5, 3.9, 0.7, 2.0, 0.1, 3.3 };
+    const auto birth = 10.0 * step + 2.0;
+    effects.puffs[0].birthMilliseconds = birth;
+    for (size_t k = 1; k < std::size (lateness); ++k)
+    {
+        effects.update ((10.0 + (double) k) * step + lateness[k], 2.0f, 0, true);
+        EXPECT_EQ (effects.puffs[0].frame, k);
+    }
 }
 
 TEST (SmokeEffectsPaintingTest, CoverLoopsOnTheStageClockAndDamagesTheWindowOnlyWhenShown)
@@ -96,30 +108,35 @@ TEST (SmokeEffectsPaintingTest, CoverLoopsOnTheStageClockAndDamagesTheWindowOnly
 
 TEST (SmokeEffectsPaintingTest, AnOpaqueCoverHidesThePuffs)
 {
-    // Slot 0 steps at 123.3 ms while the cover stays on its second frame (83.3 to 166.7 ms).
     for (const float cover : { 1.0f, 0.5f })
     {
         SCOPED_TRACE (cover);
         auto effects = quietEffects();
         effects.coverAmount = cover;
-        effects.coverFrameOffset = 0;
-        effects.puffs[0] = livePuff ({ 700.0f, 500.0f }, 40.0);
-        effects.update (100.0, 2.0f, 0, true);
-        const auto before = effects.puffBounds (0);
-        const auto damage = effects.update (130.0, 2.0f, 0, true);
+        effects.puffs[0] = livePuff ({ 700.0f, 500.0f }, 40.0, 1050.0);
+
+        effects.update (600.0, 2.0f, 0, true);
+        const auto centre = effects.puffBounds (0).getCentre().toInt();
+        auto image = canvas();
+        {
+            juce::Graphics g (image);
+            effects.paint (g, {});
+        }
+        EXPECT_EQ (green (image, centre.x, centre.y) > 0, cover < 1.0f);
+
+        // The puff ends between two steps while the cover keeps its frame (1083.3 to 1166.7 ms).
+        effects.update (1085.0, 2.0f, 0, true);
+        const auto lastBounds = effects.puffBounds (0);
+        const auto damage = effects.update (1090.0, 2.0f, 0, true);
+        EXPECT_FALSE (effects.puffs[0].active);
         if (cover >= 1.0f)
         {
             EXPECT_TRUE (damage.isEmpty());
         }
         else
         {
-            expectSameArea (damage, before.getUnion (effects.puffBounds (0)));
+            expectSameArea (damage, lastBounds);
         }
-
-        auto image = canvas();
-        juce::Graphics g (image);
-        effects.paint (g, {});
-        EXPECT_EQ (green (image, 700 - 8, 500 - 13) > 0, cover < 1.0f);
     }
 }
 

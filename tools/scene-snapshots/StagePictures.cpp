@@ -1,12 +1,14 @@
-#include "tools/scene-snapshots/StagePictures.h"
+// The standing stage: the states over tilt and saturation (with and without every bounds
+// outlined), the stage at full and at no mix, and each special half-way through. The stage is
+// drawn by the scene itself, through snapshots of the component.
+#include "SceneSnapshots.h"
 
+#include "PictureSheets.h"
 #include "scene/BottomFire.h"
 #include "tests/support/SceneTestAccess.h"
 #include "tests/support/StageImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <iostream>
 
 namespace scenesnapshots
 {
@@ -19,41 +21,27 @@ namespace
     constexpr int cellWidth = 724, cellHeight = 543, labelHeight = 34;
     const auto halfSize = juce::AffineTransform::scale (0.5f);
 
-    juce::Font labelFont() { return juce::Font (juce::Font::getDefaultSansSerifFontName(), 22.0f, juce::Font::bold); }
-
     // The scene as the editor would show it: over the backdrop, drawn by the scene itself
     // through a snapshot of the component (no window, no message loop).
     void drawStage (juce::Graphics& g, pv::PlatformCharacterScene& scene, juce::Point<int> at, int width, int height)
     {
-        static const auto backdrop = artworktest::decode ("background.png");
+        static const auto backdrop = sceneImage ("background.png");
         g.drawImage (backdrop, juce::Rectangle<int> (at.x, at.y, width, height).toFloat());
         scene.setSize (width, height);
         g.drawImageAt (scene.createComponentSnapshot (scene.getLocalBounds()), at.x, at.y);
     }
 
-    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
+    void outline (juce::Graphics& g, juce::Rectangle<float> designArea, juce::Colour colour, juce::Point<int> at)
     {
-        g.setColour (juce::Colour (0xff1c1712));
-        g.fillRect (area);
-        g.setColour (juce::Colours::white);
-        g.setFont (labelFont());
-        g.drawText (text, area.reduced (10, 0), juce::Justification::centredLeft);
-    }
-
-    void outline (juce::Graphics& g, juce::Rectangle<float> designArea, juce::Colour colour, juce::Point<int> at,
-                  float thickness = 2.0f)
-    {
-        if (designArea.isEmpty())
-            return;
-        g.setColour (colour);
-        g.drawRect (designArea.transformedBy (halfSize).translated ((float) at.x, (float) at.y), thickness);
+        if (! designArea.isEmpty())
+            outlineArea (g, halfSize.translated ((float) at.x, (float) at.y), designArea, colour);
     }
 
     // Every bounds the stage repaints by: the beam, each character with its fires, the fire
     // under the platform and the whole animated area.
     void outlineBounds (juce::Graphics& g, const pv::PlatformCharacterScene& scene, juce::Point<int> at)
     {
-        outline (g, Access::sceneDesignBounds (scene), juce::Colours::white, at, 3.0f);
+        outline (g, Access::sceneDesignBounds (scene), juce::Colours::white, at);
         outline (g, Access::registeredBeamBounds (scene), juce::Colours::deepskyblue, at);
         outline (g, pv::bottomFireVisibleSceneBounds ((double) Access::displayedSaturation (scene)), juce::Colours::orangered, at);
         const juce::Colour characterColours[] { juce::Colours::lime, juce::Colours::yellow, juce::Colours::magenta,
@@ -64,7 +52,7 @@ namespace
             outline (g, Access::characterBounds (scene, i), characterColours[i], at);
             if (! burning[i])
                 continue;
-            outline (g, Access::characterVisualBounds (scene, i), characterColours[i].withAlpha (0.5f), at, 4.0f);
+            outline (g, Access::characterVisualBounds (scene, i), characterColours[i].withAlpha (0.6f), at);
             if (i == 0 || i == 2)
                 outline (g, Access::bodyFireBounds (scene, i), juce::Colours::orange, at);
             else if (i == 1)
@@ -90,7 +78,7 @@ namespace
                 const juce::Point<int> at (column * cellWidth, row * (cellHeight + labelHeight) + labelHeight);
                 auto scene = stagetest::makeScene (tilts[row], saturations[column], 100.0);
                 drawLabel (g, "tilt " + tiltText (tilts[row]) + "   saturation " + juce::String (saturations[column]),
-                           { at.x, at.y - labelHeight, cellWidth, labelHeight });
+                           juce::Rectangle<int> (at.x, at.y - labelHeight, cellWidth, labelHeight).toFloat());
                 drawStage (g, *scene, at, cellWidth, cellHeight);
                 if (withBounds)
                 {
@@ -124,31 +112,22 @@ namespace
             auto scene = stagetest::makeScene (0.0, 0.0, 100.0);
             Access::startException (*scene, i, steps / 2);
             drawLabel (g, juce::String (names[i]) + "   step " + juce::String (steps / 2) + " of " + juce::String (steps),
-                       { at.x, at.y - labelHeight, cellWidth, labelHeight });
+                       juce::Rectangle<int> (at.x, at.y - labelHeight, cellWidth, labelHeight).toFloat());
             drawStage (g, *scene, at, cellWidth, cellHeight);
         }
         return sheet;
     }
 
-    bool write (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        if (out.openedOk() && png.writeImageToStream (image, out))
-            return true;
-        std::cerr << "cannot write " << file.getFullPathName() << "\n";
-        return false;
-    }
 } // namespace
 
-bool writeStagePictures (const juce::File& folder)
+bool drawStagePictures (const juce::File& folder)
 {
-    bool ok = write (grid (false), folder.getChildFile ("grid.png"));
-    ok = write (grid (true), folder.getChildFile ("grid-bounds.png")) && ok;
-    ok = write (fullSize (100.0), folder.getChildFile ("mix-100.png")) && ok;
-    ok = write (fullSize (0.0), folder.getChildFile ("mix-0.png")) && ok;
-    return write (specialsMidway(), folder.getChildFile ("specials-midway.png")) && ok;
+    using picturesheets::writePng;
+    bool ok = writePng (grid (false), folder.getChildFile ("grid.png"));
+    ok = writePng (grid (true), folder.getChildFile ("grid-bounds.png")) && ok;
+    ok = writePng (fullSize (100.0), folder.getChildFile ("mix-100.png")) && ok;
+    ok = writePng (fullSize (0.0), folder.getChildFile ("mix-0.png")) && ok;
+    return writePng (specialsMidway(), folder.getChildFile ("specials-midway.png")) && ok;
 }
 
 } // namespace scenesnapshots

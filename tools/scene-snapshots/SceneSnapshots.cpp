@@ -1,0 +1,64 @@
+// calderine-scene-snapshots <folder> [set ...]: draws the stage's pictures from the compiled-in
+// artwork into the folder, without a window. With no set named, every set is drawn.
+#include "SceneSnapshots.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+struct PictureSet
+{
+    const char* name;
+    bool (*draw) (const juce::File& folder);
+};
+
+const PictureSet pictureSets[] {
+    { "smoke", scenesnapshots::drawSmokePictures },
+    { "stage", scenesnapshots::drawStagePictures },
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+
+    const auto usage = []
+    {
+        std::cerr << "usage: calderine-scene-snapshots <folder> [set ...]\nsets:";
+        for (const auto& set : pictureSets)
+            std::cerr << " " << set.name;
+        std::cerr << "\n";
+        return 2;
+    };
+
+    if (argc < 2 || juce::String (argv[1]).startsWith ("-"))
+        return usage();
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    juce::StringArray wanted;
+    for (int i = 2; i < argc; ++i)
+        wanted.add (argv[i]);
+    for (const auto& name : wanted)
+    {
+        bool known = false;
+        for (const auto& set : pictureSets)
+            known = known || name == set.name;
+        if (! known)
+            return usage();
+    }
+
+    bool allWritten = true;
+    for (const auto& set : pictureSets)
+        if (wanted.isEmpty() || wanted.contains (set.name))
+            allWritten = set.draw (folder) && allWritten;
+
+    return allWritten ? 0 : 1;
+}
