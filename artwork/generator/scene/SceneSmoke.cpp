@@ -23,6 +23,21 @@ namespace
         g.setGradientFill (gradient);
         g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
     }
+
+    // A billow of thick smoke: a soft shaded underside, then a heap of round lobes, each lit
+    // towards the upper left, so that overlapping billows read as rolling clouds.
+    void heapedBillow (juce::Graphics& g, juce::Point<float> c, float r, juce::Colour body, float alpha)
+    {
+        billow (g, c.translated (r * 0.12f, r * 0.3f), r * 1.1f, palette::smokeDark.darker (0.2f), 0.3f * alpha);
+        const juce::Point<float> lobes[] { { 0.0f, 0.1f }, { -0.42f, 0.05f }, { 0.4f, 0.12f }, { -0.15f, -0.3f }, { 0.22f, -0.25f } };
+        for (const auto& lobe : lobes)
+        {
+            const auto at = c + lobe * r;
+            const float size = r * (lobe.y < 0.0f ? 0.62f : 0.7f);
+            billow (g, at, size, body, 0.75f * alpha);
+            billow (g, at.translated (-size * 0.22f, -size * 0.3f), size * 0.55f, juce::Colour (0xffe6e0d6), 0.22f * alpha);
+        }
+    }
 }
 
 juce::Image drawSmokeImage (const juce::String& name, int width, int height, bool hasAlpha)
@@ -72,12 +87,12 @@ juce::Image drawSmokeImage (const juce::String& name, int width, int height, boo
         };
 
         Rng rng (seedFor (name));
-        constexpr int billowCount = 150;
+        constexpr int billowCount = 120;
         std::vector<Billow> billows;
         for (int i = 0; i < billowCount; ++i)
             billows.push_back ({ { rng.nextFloat(), rng.nextFloat() },
                                  { rng.range (-0.09f, -0.04f), rng.range (-0.2f, -0.12f) },
-                                 rng.range (0.07f, 0.15f), rng.nextFloat(),
+                                 rng.range (0.08f, 0.15f), rng.nextFloat(),
                                  // Stratified, so every frame holds billows at every stage of their turn.
                                  std::fmod (((float) i + rng.nextFloat()) / (float) billowCount * 7.0f, 1.0f) });
 
@@ -107,8 +122,7 @@ juce::Image drawSmokeImage (const juce::String& name, int width, int height, boo
                         const auto c = centre + juce::Point<float> ((float) dx * cell.getWidth(), (float) dy * cell.getHeight());
                         if (! cell.intersects (juce::Rectangle<float> (c.x - r, c.y - r, 2.0f * r, 2.0f * r)))
                             continue;
-                        billow (g, c, r, colour, 0.55f * presence);
-                        billow (g, c.translated (-r * 0.2f, -r * 0.28f), r * 0.65f, juce::Colour (0xffe2dcd2), 0.14f * presence);
+                        heapedBillow (g, c, r, colour, 0.7f * presence);
                     }
             }
         }
