@@ -1,5 +1,8 @@
-#include "tools/scene-snapshots/AnimationPictures.h"
+// The stage in motion: sequences of frames at 12 a second, drawn from a stage shown in a window
+// whose clock runs on injected times.
+#include "SceneSnapshots.h"
 
+#include "PictureSheets.h"
 #include "tests/support/StageInputRun.h"
 #include "tools/support/XWindowManagerAtoms.h"
 
@@ -20,15 +23,11 @@ namespace
     constexpr int thumbnailsPerRow = 12;
     constexpr float thumbnailScale = 0.25f;
 
-    juce::Font captionFont() { return juce::Font (juce::Font::getDefaultSansSerifFontName(), 20.0f, juce::Font::bold); }
-
     void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
     {
-        g.setColour (juce::Colour (0xff1c1712));
+        g.setColour (juce::Colours::black);
         g.fillRect (area);
-        g.setColour (juce::Colours::white);
-        g.setFont (captionFont());
-        g.drawText (text, area.reduced (8, 0), juce::Justification::centredLeft);
+        drawLabel (g, text, area.toFloat());
     }
 
     /** The editor's backdrop under a picture of the stage, scaled to `area`. */
@@ -75,7 +74,7 @@ namespace
         {
             captions.add (juce::String (thumbnails.size()).paddedLeft ('0', 3) + "  " + caption);
             const auto file = folder.getChildFile ("frame-" + juce::String (thumbnails.size()).paddedLeft ('0', 3) + ".png");
-            written = writePng (frame, file) && written;
+            written = picturesheets::writePng (frame, file) && written;
             thumbnails.push_back (frame.rescaled (juce::roundToInt ((float) frame.getWidth() * thumbnailScale),
                                                   juce::roundToInt ((float) frame.getHeight() * thumbnailScale),
                                                   juce::Graphics::highResamplingQuality));
@@ -97,18 +96,7 @@ namespace
                 g.drawImageAt (thumbnails[k], (int) k % thumbnailsPerRow * w, (int) k / thumbnailsPerRow * h);
 
             written = folder.getChildFile ("captions.txt").replaceWithText (captions.joinIntoString ("\n") + "\n") && written;
-            return writePng (strip, folder.getChildFile ("strip.png")) && written;
-        }
-
-        static bool writePng (const juce::Image& image, const juce::File& file)
-        {
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
-            if (out.openedOk() && png.writeImageToStream (image, out))
-                return true;
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            return false;
+            return picturesheets::writePng (strip, folder.getChildFile ("strip.png")) && written;
         }
     };
 
@@ -171,7 +159,7 @@ namespace
                                      const int half = 450, height = 338;
                                      juce::Image frame (juce::Image::RGB, 2 * half, height + captionHeight, true);
                                      const auto caption = juce::String ((step.t - start) / 1000.0, 2) + " s  " + step.what
-                                                          + "   repainted | whole   differing pixels: "
+                                                          + "   repainted left, whole right, differing pixels: "
                                                           + juce::String (step.difference.pixels);
                                      juce::Graphics g (frame);
                                      drawOverBackdrop (g, step.replay->picture(), { 0, 0, half, height });
