@@ -82,6 +82,14 @@ TEST (SceneClock, TimeToTheNextStepOfAnyRunningClock)
     const auto none = [] (pv::PlatformCharacterScene&) {};
     const auto bassDrumIdleFrom = [] (double start)
     { return [start] (pv::PlatformCharacterScene& s) { Access::idleState (s, 0).idleStartMilliseconds = start; }; };
+    const auto puffAttemptAt = [] (double due)
+    {
+        return [due] (pv::PlatformCharacterScene& s)
+        {
+            s.smokeEffects.puffScheduleStarted = true;
+            s.smokeEffects.nextPuffMilliseconds = due;
+        };
+    };
 
     const Row rows[] {
         { "at 0", calm.get(), 0.0, none, 84 },
@@ -100,36 +108,17 @@ TEST (SceneClock, TimeToTheNextStepOfAnyRunningClock)
               idle.exceptionStartMilliseconds = 50.0;
           },
           34 },
-        { "a puff attempt due sooner", calm.get(), 100.0,
-          [] (pv::PlatformCharacterScene& s)
-          {
-              s.smokeEffects.puffScheduleStarted = true;
-              s.smokeEffects.nextPuffMilliseconds = 110.2;
-          },
-          11 },
+        { "a puff attempt due sooner", calm.get(), 100.0, puffAttemptAt (110.2), 11 },
         { "a live puff's next frame", calm.get(), 100.0,
-          [] (pv::PlatformCharacterScene& s)
+          [puffAttemptAt] (pv::PlatformCharacterScene& s)
           {
-              s.smokeEffects.puffScheduleStarted = true;
-              s.smokeEffects.nextPuffMilliseconds = 4000.0;
+              puffAttemptAt (4000.0) (s);
               s.smokeEffects.puffs[1].active = true;
               s.smokeEffects.puffs[1].birthMilliseconds = 30.0;
           },
           14 },
-        { "a smoke event already past", calm.get(), 100.0,
-          [] (pv::PlatformCharacterScene& s)
-          {
-              s.smokeEffects.puffScheduleStarted = true;
-              s.smokeEffects.nextPuffMilliseconds = 20.0;
-          },
-          1 },
-        { "the smoke is skipped for a time that is not a number", calm.get(), notANumber,
-          [] (pv::PlatformCharacterScene& s)
-          {
-              s.smokeEffects.puffScheduleStarted = true;
-              s.smokeEffects.nextPuffMilliseconds = 20.0;
-          },
-          84 },
+        { "a smoke event already past", calm.get(), 100.0, puffAttemptAt (20.0), 1 },
+        { "the smoke is skipped for a time that is not a number", calm.get(), notANumber, puffAttemptAt (20.0), 84 },
     };
 
     for (const auto& row : rows)

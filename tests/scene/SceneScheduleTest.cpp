@@ -32,8 +32,10 @@ struct SpecialStart
     size_t drawingNow;
 };
 
-/** Runs the clock and notes every special that starts. */
-std::vector<SpecialStart> runAndCollectStarts (pv::PlatformCharacterScene& scene, double from, double until)
+/** Runs the clock and notes every special that starts, and the idle step each special that
+    runs out leaves its character showing. */
+std::vector<SpecialStart> runAndCollectStarts (pv::PlatformCharacterScene& scene, double from, double until,
+                                               std::vector<size_t>* idleStepsAfterSpecials = nullptr)
 {
     std::vector<SpecialStart> starts;
     std::array<bool, 4> playing {};
@@ -52,9 +54,14 @@ std::vector<SpecialStart> runAndCollectStarts (pv::PlatformCharacterScene& scene
                          [&] (double t)
                          {
                              for (size_t i = 0; i < 4; ++i)
-                                 if (Access::idleState (scene, i).exceptionPlaying && ! playing[i])
+                             {
+                                 const auto nowPlaying = Access::idleState (scene, i).exceptionPlaying;
+                                 if (nowPlaying && ! playing[i])
                                      starts.push_back ({ i, t, idleDrawing (i, shown[i]),
                                                          idleDrawing (i, Access::displayedIdleStep (scene, i)) });
+                                 if (! nowPlaying && playing[i] && idleStepsAfterSpecials != nullptr)
+                                     idleStepsAfterSpecials->push_back (Access::displayedIdleStep (scene, i));
+                             }
                              note();
                          });
     return starts;
@@ -92,11 +99,17 @@ TEST (SceneSchedule, FourCalmCharactersTakeTurnsInCyclesEveryFiveSecondsOrMore)
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed);
         stagetest::ShowingStage stage (0.0, 3.0, 100.0, seed);
-        const auto starts = runAndCollectStarts (*stage.scene, stage.shownBy, stage.shownAt + 180000.0);
+        std::vector<size_t> idleStepsAfterSpecials;
+        const auto starts = runAndCollectStarts (*stage.scene, stage.shownBy, stage.shownAt + 180000.0, &idleStepsAfterSpecials);
 
         // A special every 5 s plus at most one idle loop's wait.
         EXPECT_GE (starts.size(), 28u);
         expectStartsSpacedAndOnTheIdleWrap (starts, stage.shownAt);
+
+        // Each special that runs out hands back to its idle loop's first drawing.
+        EXPECT_GE (idleStepsAfterSpecials.size() + 1, starts.size());
+        for (const auto step : idleStepsAfterSpecials)
+            EXPECT_EQ (step, 0u);
 
         for (size_t cycle = 0; cycle + 4 <= starts.size(); cycle += 4)
         {
