@@ -305,7 +305,9 @@ juce::Rectangle<float> SmokeEffects::puffBounds (size_t slot) const
 
 bool SmokeEffects::underlyingDamageVisible (juce::Rectangle<float> area) const
 {
-    if (coverAmount < 1.0f)
+    // A cover frame without a picture hides nothing, however opaque the cover is meant to be:
+    // otherwise the stage behind it would stop being redrawn.
+    if (coverAmount < 1.0f || ! hasCoverPicture())
         return true;
     if (! hasArea (area))
         return false;
@@ -348,9 +350,14 @@ void SmokeEffects::paint (juce::Graphics& g, const juce::AffineTransform& design
     }
 }
 
+bool SmokeEffects::hasCoverPicture() const
+{
+    return coverFrame < coverFrames.size() && coverFrames[coverFrame].isValid();
+}
+
 void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent) const
 {
-    if (coverAmount <= 0.0f || coverFrame >= coverFrames.size() || ! coverFrames[coverFrame].isValid())
+    if (coverAmount <= 0.0f || ! hasCoverPicture())
         return;
 
     juce::Graphics::ScopedSaveState state (g);

@@ -94,6 +94,9 @@ public:
 
 private:
     friend struct SceneTestAccess;
+
+    /** Whether the cover frame shown now has a picture to draw. */
+    bool hasCoverPicture() const;
 };
 
 } // namespace panicplatformview

@@ -447,6 +447,11 @@ TEST (SmokeEffectsTest, OnlyChangesTheOpaqueCoverLeavesVisibleCount)
         effects.coverAmount = c.cover;
         EXPECT_EQ (effects.underlyingDamageVisible (c.area), c.visible);
     }
+
+    // Without a cover picture nothing is hidden: the stage behind must still be redrawn.
+    pv::SmokeEffects noCover ({}, flatImage (260, 236, juce::Colours::white));
+    noCover.coverAmount = 1.0f;
+    EXPECT_TRUE (noCover.underlyingDamageVisible ({ 400.0f, 400.0f, 10.0f, 10.0f }));
 }
 
 } // namespace

@@ -131,7 +131,7 @@ bool drawPuffPictures (const juce::File& folder, float saturation, juce::int64 s
     auto effects = smokeOverTheFire (seed);
     bool written = true;
 
-    struct LivingStep { juce::Image picture; size_t frame; float opacity; };
+    struct LivingStep { juce::Image picture; size_t frame; double progress; };
     std::vector<LivingStep> firstPuff;
     juce::Rectangle<float> firstPuffPath;
     bool firstPuffSeen = false, firstPuffGone = false;
@@ -167,8 +167,7 @@ bool drawPuffPictures (const juce::File& folder, float saturation, juce::int64 s
         if (puff.active && ! firstPuffGone)
         {
             firstPuffSeen = true;
-            const auto p = (float) juce::jlimit (0.0, 1.0, (double) puff.frame * stepMilliseconds / puff.lifeMilliseconds);
-            firstPuff.push_back ({ picture, puff.frame, 0.45f * juce::jlimit (0.0f, 1.0f, juce::jmin (p / 0.12f, (1.0f - p) / 0.45f)) });
+            firstPuff.push_back ({ picture, puff.frame, (double) puff.frame * stepMilliseconds / puff.lifeMilliseconds });
             firstPuffPath = firstPuffPath.isEmpty() ? effects.puffBounds (0) : firstPuffPath.getUnion (effects.puffBounds (0));
             firstPuffPath = firstPuffPath.getUnion ({ puff.origin, puff.origin });
         }
@@ -189,7 +188,7 @@ bool drawPuffPictures (const juce::File& folder, float saturation, juce::int64 s
     for (const auto& living : firstPuff)
     {
         frames.push_back (living.picture.getClippedImage (crop));
-        captions.push_back ("FRAME " + juce::String ((int) living.frame) + "  A " + decimal (living.opacity, 2));
+        captions.push_back ("FRAME " + juce::String ((int) living.frame) + "  OF LIFE " + decimal (living.progress, 2));
     }
     picturesheets::StripStyle style;
     style.frameHeight = 240.0f;
