@@ -7,6 +7,7 @@
 
 namespace
 {
+using Access = panicplatformview::SceneTestAccess;
 
 TEST (SceneRepaintRegions, RepaintingOnlyThePendingAreasLeavesNothingStale)
 {
@@ -17,10 +18,15 @@ TEST (SceneRepaintRegions, RepaintingOnlyThePendingAreasLeavesNothingStale)
 
         int moments = 0;
         int stale = 0;
+        bool specialSeen = false, puffSeen = false;
         stagetest::playInputRun (stage,
                                  [&] (const stagetest::InputRunStep& step)
                                  {
                                      ++moments;
+                                     for (size_t i = 0; i < 4; ++i)
+                                         specialSeen = specialSeen || Access::idleState (*stage.scene, i).exceptionPlaying;
+                                     for (const auto& puff : stage.scene->smokeEffects.puffs)
+                                         puffSeen = puffSeen || puff.active;
                                      if (step.difference.pixels == 0)
                                          return;
                                      ++stale;
@@ -29,6 +35,8 @@ TEST (SceneRepaintRegions, RepaintingOnlyThePendingAreasLeavesNothingStale)
                                  });
 
         EXPECT_GT (moments, 150);
+        EXPECT_TRUE (specialSeen);
+        EXPECT_TRUE (puffSeen);
         EXPECT_EQ (stale, 0);
     }
 }
