@@ -17,6 +17,7 @@ struct PictureSet
 const PictureSet pictureSets[] {
     { "smoke", scenesnapshots::drawSmokePictures },
     { "stage", scenesnapshots::drawStagePictures },
+    { "animation", scenesnapshots::drawAnimationPictures },
 };
 } // namespace
 

@@ -43,5 +43,12 @@ juce::String decimal (double value, int digits);
 // The sets of pictures.
 bool drawSmokePictures (const juce::File& folder);
 bool drawStagePictures (const juce::File& folder);
+/** The stage in motion at 12 frames a second, each sequence in a sub-folder of numbered frames
+    with a strip and the frames' captions: calm (12 s at tilt 0 and saturation 3, so that
+    specials come), burning (3 s at 7, with puffs), nervous (3 s at 4.5) and input-run (every
+    input moving; each frame shows the picture repainted only where the stage asked beside the
+    stage painted whole, with the count of pixels that differ). The stage is shown in a window
+    so that it animates; its clock is driven with injected times. */
+bool drawAnimationPictures (const juce::File& folder);
 
 } // namespace scenesnapshots
