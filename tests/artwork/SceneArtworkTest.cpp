@@ -323,7 +323,7 @@ TEST (SceneArtwork, GroundedCharacterFramesStandOnTheirPivot)
         { "tambourine_backflip_atlas.png", 250.5f, 540.5f }, { "bass_drum_nail_blow_atlas.png", 239.5f, 409.5f },
         { "bass_guitar_slap_solo_atlas.png", 242.0f, 573.5f }, { "cymbal_bow_atlas.png", 198.0f, 551.0f },
         { "korvane_atlas.png", 160.0f, 384.0f }, { "bass_guitar_panic_atlas.png", 297.25f, 592.5f, true },
-        { "cymbal_panic_atlas.png", 320.0f, 595.0f, true },
+        { "cymbal_panic_atlas.png", 320.0f, 595.0f, true }, { "bass_drum_panic_atlas.png", 313.5f, 577.5f, true },
     };
     for (const auto& c : cases)
     {

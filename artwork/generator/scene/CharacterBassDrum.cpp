@@ -11,10 +11,11 @@ namespace
     const juce::Colour shellDark { 0xff6e1b18 };
     const juce::Colour head { 0xfff6ead0 };
 
-    Limbs limbsFor()
+    Limbs limbsFor (const Extras& extras)
     {
-        return mirroredLimbs ({ 30.0f, bassDrumCentreY + bassDrumRadius * 0.82f },
-                              { bassDrumRadius * 0.93f, bassDrumCentreY + 8.0f },
+        const float centreY = bassDrumCentreY - extras.shellRaise;
+        return mirroredLimbs ({ 30.0f, centreY + bassDrumRadius * 0.82f },
+                              { bassDrumRadius * 0.93f, centreY + 8.0f },
                               64.0f, 8.0f, 7.0f, 19.0f, 24.0f, juce::Colour (0xff2f5f9e));
     }
 }
@@ -23,8 +24,8 @@ Pose bassDrumPose() { return standingPose (36.0f, 0.45f, 0.45f); }
 
 void drawBassDrum (juce::Graphics& g, const Pose& pose, const Extras& extras)
 {
-    const auto limbs = limbsFor();
-    const juce::Point<float> c (0.0f, bassDrumCentreY);
+    const auto limbs = limbsFor (extras);
+    const juce::Point<float> c (0.0f, bassDrumCentreY - extras.shellRaise);
     const float r = bassDrumRadius;
 
     juce::Graphics::ScopedSaveState state (g);

@@ -20,6 +20,7 @@ struct Extras
 {
     float nailShine = 0.0f;    // bass drum: sparkle on the freshly blown nails
     float blowPuff = 0.0f;     // bass drum: the breath blown at the nails
+    float shellRaise = 0.0f;   // bass drum: the shell raised on stretched legs, feet still on the ground (units)
     float stringBuzz = 0.0f;   // bass guitar: strings vibrating
     int notes = 0;             // bass guitar: notes flying off
     float notePhase = 0.0f;

@@ -153,9 +153,10 @@ namespace
         return p;
     }
 
-    Pose drumPanic (int k)
+    Pose drumPanic (int k, Extras& x)
     {
-        // Hopping from foot to foot, arms flailing, screaming; its top stays on the fire's anchor.
+        // Hopping from foot to foot, arms flailing, screaming; its top stays on the fire's
+        // anchor and its feet on the ground.
         auto p = bassDrumPose();
         const float t = (float) k / 10.0f;
         const auto a = pv::bassDrumFireAnchorsContent[(size_t) k];
@@ -163,6 +164,16 @@ namespace
         const float top = -bassDrumCentreY + bassDrumRadius;   // ground to the top of the drum
         p.lean = std::asin (juce::jlimit (-0.5f, 0.5f, ax / top));
         standPartOn (p, { 0.0f, -top }, { ax, ay });
+        // Where the anchor sits above the drum's standing height the legs stretch to hold it
+        // there instead of the whole figure leaving the ground. The shell rises along its
+        // lean, so it has to rise further than the anchor is high, and the lean carries the
+        // top sideways by a little more: place the raised top again.
+        if (p.lift > 0.0f)
+        {
+            x.shellRaise = p.lift / std::cos (p.lean);
+            standPartOn (p, { 0.0f, -top - x.shellRaise }, { ax, ay });
+            p.lift = 0.0f;
+        }
         flailArms (p, 2.5f, 2.5f, 0.45f, t * 2.0f, 0.5f, -0.5f, t * 2.0f + 0.25f);
         hop (p, 14.0f, t * 2.0f);
         p.footLeftX = -34.0f - 6.0f * wave (t * 2.0f);
@@ -509,7 +520,7 @@ juce::Image drawCharacterAtlas (const juce::String& name, int width, int height)
     const CharacterAtlas atlases[] {
         { "bass_drum_idle_atlas.png", { 2, 2, 535, 445, 253.5f, 427.5f, 0.5f }, 4, posedPlain (drumIdle, drum), {} },
         { "bass_drum_nervous_atlas.png", { 3, 3, 627, 540, 313.5f, 515.0f, 0.6f }, 9, posedPlain (drumNervous, drum), {} },
-        { "bass_drum_panic_atlas.png", { 5, 2, 627, 627, 313.5f, 577.5f, 0.624f }, 10, posedPlain (drumPanic, drum), {} },
+        { "bass_drum_panic_atlas.png", { 5, 2, 627, 627, 313.5f, 577.5f, 0.624f }, 10, posed (drumPanic, drum), {} },
         { "bass_drum_nail_blow_atlas.png", { 4, 2, 517, 414, 239.5f, 409.5f, 0.5f }, 7, drumNailBlow, {} },
 
         { "bass_guitar_idle_atlas.png", { 2, 2, 510, 605, 197.0f, 584.5f, 0.65f }, 4, posedPlain (guitarIdle, guitar), {} },
