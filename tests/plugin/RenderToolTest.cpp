@@ -2,65 +2,25 @@
 // that must end with one clear line and a non-zero exit, leaving any existing output alone.
 
 #include "tests/plugin/CalderineHost.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
-struct Result
+// Runs the tool; see runProgram for `asNobody`.
+testsupport::ProgramRun runTool (const juce::StringArray& toolArgs, bool asNobody = false)
 {
-    int exitCode = -1;
-    juce::String out, err;
-};
-
-// Runs the tool with its standard output and error kept apart. `asNobody` runs it as the
-// unprivileged user "nobody" when the tests run as root (who may write anywhere), so that a
-// folder without write permission really cannot be written.
-Result runTool (const juce::StringArray& toolArgs, bool asNobody = false)
-{
-    juce::StringArray args;
-
-    if (asNobody && ::geteuid() == 0)
-        args = { "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups" };
-
-    args.add (CALDERINE_RENDER_TOOL);
+    juce::StringArray args { CALDERINE_RENDER_TOOL };
     args.addArray (toolArgs);
-
-    juce::TemporaryFile out, err;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, out.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen (&actions, 2, err.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<char*> argv;
-
-    for (auto& arg : args)
-        argv.push_back (const_cast<char*> (arg.toRawUTF8()));
-
-    argv.push_back (nullptr);
-
-    Result result;
-    pid_t child = 0;
-    int status = 0;
-
-    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0
-        && ::waitpid (child, &status, 0) == child && WIFEXITED (status))
-        result.exitCode = WEXITSTATUS (status);
-
-    posix_spawn_file_actions_destroy (&actions);
-    result.out = out.getFile().loadFileAsString();
-    result.err = err.getFile().loadFileAsString();
-    return result;
+    return testsupport::runProgram (args, 60000, asNobody);
 }
 
 // Every file and folder under `root` with its bytes, to show that a run changed nothing.

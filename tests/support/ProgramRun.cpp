@@ -1,18 +1,66 @@
 #include "tests/support/ProgramRun.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
 namespace testsupport
 {
-ProgramRun runProgram (const juce::StringArray& args, int timeoutMs)
+ProgramRun runProgram (const juce::StringArray& programArgs, int timeoutMs, bool asNobody)
 {
-    juce::ChildProcess process;
+    juce::StringArray args;
+
+    if (asNobody && ::geteuid() == 0)
+        args = { "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups" };
+
+    args.addArray (programArgs);
+
+    // Files rather than pipes: a program that prints a lot can never block on a full pipe.
+    juce::TemporaryFile out, err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, out.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen (&actions, 2, err.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<char*> argv;
+
+    for (auto& arg : args)
+        argv.push_back (const_cast<char*> (arg.toRawUTF8()));
+
+    argv.push_back (nullptr);
+
     ProgramRun result;
+    pid_t child = 0;
 
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
+    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+        int status = 0;
+        pid_t waited = 0;
 
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (timeoutMs);
-    result.exitCode = (int) process.getExitCode();
+        while ((waited = ::waitpid (child, &status, WNOHANG)) == 0 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (5);
+
+        if (waited == 0)
+        {
+            ::kill (child, SIGKILL);
+            ::waitpid (child, &status, 0);
+        }
+        else if (waited == child && WIFEXITED (status))
+        {
+            result.exitCode = WEXITSTATUS (status);
+        }
+    }
+
+    posix_spawn_file_actions_destroy (&actions);
+    result.out = out.getFile().loadFileAsString();
+    result.err = err.getFile().loadFileAsString();
     return result;
 }
 } // namespace testsupport

@@ -7,10 +7,14 @@ namespace testsupport
 // What a program run as a user runs it printed and how it ended.
 struct ProgramRun
 {
-    int exitCode = -1; // -1 when the program could not be started
-    juce::String output; // standard output and standard error together
+    int exitCode = -1; // -1 when the program could not be started, was killed or ran out of time
+    juce::String out; // standard output
+    juce::String err; // standard error
 };
 
-// Runs `args` (the program first) in the test's environment and waits up to `timeoutMs` for it.
-ProgramRun runProgram (const juce::StringArray& args, int timeoutMs = 60000);
+// Runs `args` (the program first) in the test's environment, its standard output and error kept
+// apart, and waits up to `timeoutMs` for it before killing it. With `asNobody`, a test running as
+// root runs the program as the unprivileged user "nobody" (root may write anywhere, so a folder
+// without write permission could not otherwise be shown to stop it).
+ProgramRun runProgram (const juce::StringArray& args, int timeoutMs = 60000, bool asNobody = false);
 } // namespace testsupport

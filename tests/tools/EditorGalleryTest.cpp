@@ -13,7 +13,7 @@ TEST (EditorGallery, RendersTheWindowAtEverySizeInBothAppearances)
 {
     testsupport::TemporaryConfigFolder folder;
     const auto result = testsupport::runProgram ({ CALDERINE_EDITOR_GALLERY_TOOL, folder.root().getFullPathName() }, 120000);
-    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_EQ (result.exitCode, 0) << (result.out + result.err);
 
     const auto picture = [&folder] (const char* name) { return juce::ImageFileFormat::loadFrom (folder.root().getChildFile (name)); };
 
@@ -23,7 +23,7 @@ TEST (EditorGallery, RendersTheWindowAtEverySizeInBothAppearances)
     for (const auto& [funName, seriousName] : pairs)
     {
         const auto fun = picture (funName), serious = picture (seriousName);
-        ASSERT_TRUE (fun.isValid()) << funName << "\n" << result.output;
+        ASSERT_TRUE (fun.isValid()) << funName << "\n" << (result.out + result.err);
         ASSERT_TRUE (serious.isValid()) << seriousName;
         EXPECT_EQ (fun.getWidth() * 3, fun.getHeight() * 4) << funName;
         EXPECT_EQ (fun.getBounds(), serious.getBounds()) << seriousName;

@@ -16,13 +16,13 @@ TEST (EditorShot, OpensResizesAndSwitchesToSerious)
     const auto result = testsupport::runProgram ({ CALDERINE_EDITOR_SHOT_TOOL, "--plugin", CALDERINE_VST3_BUNDLE, "--out",
                                                    folder.root().getFullPathName() },
                                                  120000);
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_TRUE (result.output.contains ("opened at 900 x 675")) << result.output;
+    ASSERT_EQ (result.exitCode, 0) << (result.out + result.err);
+    EXPECT_TRUE (result.out.contains ("opened at 900 x 675")) << (result.out + result.err);
 
-    const auto answer = result.output.fromFirstOccurrenceOf ("accepted ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    const auto answer = result.out.fromFirstOccurrenceOf ("accepted ", false, false).upToFirstOccurrenceOf ("\n", false, false);
     const int width = answer.upToFirstOccurrenceOf (" x ", false, false).getIntValue();
     const int height = answer.fromFirstOccurrenceOf (" x ", false, false).getIntValue();
-    EXPECT_GT (width, 0) << result.output;
+    EXPECT_GT (width, 0) << (result.out + result.err);
     // 4:3 to the nearest pixel: a height that is no multiple of 3 has no exact 4:3 width.
     EXPECT_NEAR (width, height * 4.0 / 3.0, 1.0) << "the window keeps 4:3: " << answer;
 
