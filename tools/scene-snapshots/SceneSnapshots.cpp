@@ -1,5 +1,6 @@
 // calderine-scene-snapshots <folder> [set ...]: draws the stage's pictures from the compiled-in
-// artwork into the folder, without a window. With no set named, every set is drawn.
+// artwork into the folder. With no set named, every set is drawn. Only the animation set opens a
+// window (the stage animates only while it shows), so only it needs an X display.
 #include "SceneSnapshots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
