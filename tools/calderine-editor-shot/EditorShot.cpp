@@ -87,6 +87,18 @@ bool showsAPicture (const juce::Image& image)
     return false;
 }
 
+bool samePicture (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 void writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -217,6 +229,7 @@ private:
                     break;
                 std::cout << "asked for " << requestedSize.x << " x " << requestedSize.y << ", accepted " << editor().getWidth()
                           << " x " << editor().getHeight() << std::endl;
+                beforeState = window->capture();
                 {
                     const auto state = seriousState();
                     instance.setStateInformation (state.getData(), (int) state.getSize());
@@ -226,11 +239,26 @@ private:
                 break;
 
             case Step::settleSerious:
-                if (elapsed < settleTime)
-                    break;
-                save (window->capture(), "calderine-editor-serious.png");
-                finish ({});
+            {
+                // The switch arrives through the plug-in's own messages and repaints, which a busy
+                // machine may delay: wait until the window has changed and then holds still (the
+                // animated stage never holds still for two checks in a row; the dial panel does).
+                const auto picture = window->capture();
+                const auto settled = elapsed >= settleTime && ! samePicture (picture, beforeState)
+                                     && samePicture (picture, lastPicture);
+                lastPicture = picture;
+
+                if (settled)
+                {
+                    save (picture, "calderine-editor-serious.png");
+                    finish ({});
+                }
+                else if (elapsed > firstPictureLimit)
+                {
+                    throw Failure { "the window did not settle after the state was loaded" };
+                }
                 break;
+            }
         }
     }
 
@@ -259,6 +287,7 @@ private:
     juce::AudioPluginInstance& instance;
     const Options options;
     std::unique_ptr<HostWindow> window;
+    juce::Image beforeState, lastPicture;
     Step current = Step::waitForFirstPicture;
     int elapsed = 0;
     juce::String failure;
