@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -16,7 +17,10 @@ struct ScratchFolder
     ScratchFolder() { folder.createDirectory(); }
     ~ScratchFolder() { folder.deleteRecursively(); }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // In memory where there is such a file system: on a disk, rewriting a file each run waits
+    // for the disk.
+    const juce::File folder = (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                                     : juce::File::getSpecialLocation (juce::File::tempDirectory))
                                   .getChildFile ("calderine-preferences-fuzzer-" + juce::String (::getpid()));
 };
 
@@ -31,7 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     const auto file = preferencesFile();
 
-    if (file.replaceWithData (data, size))
+    // Written in place rather than through the framework's replacing of files, which syncs each
+    // file to the disk.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+
+    if (fd < 0)
+        return 0;
+
+    const bool written = size == 0 || ::write (fd, data, size) == (ssize_t) size;
+    ::close (fd);
+
+    if (written)
         (void) preferences::readDefaultAppearance (file);
 
     return 0;

@@ -31,11 +31,13 @@ juce::MemoryBlock wrapped (const std::uint8_t* data, size_t size)
     return blob;
 }
 
+// Made once and never destroyed: the fuzzer ends the process with exit(), where the framework's
+// shutdown would run after parts of it were already gone.
 KorvaneProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    static KorvaneProcessor instance;
-    return instance;
+    [[maybe_unused]] static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new KorvaneProcessor();
+    return *instance;
 }
 } // namespace
 
