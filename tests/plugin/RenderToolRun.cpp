@@ -65,7 +65,7 @@ juce::MemoryBlock handMadeWav (int formatTag, int channels, int bitsPerSample, i
     out.writeShort ((short) formatTag);
     out.writeShort ((short) channels);
     out.writeInt (sampleRate);
-    out.writeInt (sampleRate * bytesPerFrame);
+    out.writeInt ((int) (juce::uint32) ((juce::int64) sampleRate * bytesPerFrame)); // wraps for absurd channel counts
     out.writeShort ((short) bytesPerFrame);
     out.writeShort ((short) bitsPerSample);
     out.write ("data", 4);
