@@ -3,9 +3,10 @@
 #include "plugin/EditorFactory.h"
 #include "plugin/PanicPlatformControls.h"
 #include "plugin/PreferencesFile.h"
-#include "plugin/XmlDepth.h"
+#include "plugin/GuardedXml.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -62,13 +63,16 @@ const juce::Identifier idId { "id" };
 const juce::Identifier valueId { "value" };
 constexpr int schemaVersion = 101;
 
-// Our documents are two levels deep; anything nested past this is hostile (see XmlDepth.h).
+// Our documents are two levels deep; anything nested past this is hostile (see GuardedXml.h).
 constexpr int maximumDocumentDepth = 64;
 
-// The document inside the framework's XML-in-binary wrapper (as copyXmlToBinary writes it),
-// or null. Stricter than the framework's own reader, which parses whatever part of a cut-off
-// document it finds: a blob shorter than the text length its header announces, or a text
-// whose root element is not closed at its end, was cut short and is refused whole.
+// The document inside the framework's XML-in-binary wrapper (as copyXmlToBinary writes it: the
+// magic number and the text's length in bytes, both little-endian 32-bit, the UTF-8 text and a
+// NUL), or null. The wrapper is taken apart here rather than by getXmlFromBinary so that the
+// text passes the guard before the framework's parser sees it. Stricter than the framework's
+// own reader, which parses whatever part of a cut-off document it finds: a blob shorter than
+// the text length its header announces, or a text whose root element is not closed at its end,
+// was cut short and is refused whole.
 std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -81,17 +85,13 @@ std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeI
     if (stringLength <= 0 || stringLength > (juce::int64) sizeInBytes - 8)
         return nullptr;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) stringLength);
-
-    if (isXmlNestedDeeperThan (text, maximumDocumentDepth))
-        return nullptr;
-
-    auto xml = juce::parseXML (text);
+    const auto* textStart = static_cast<const char*> (data) + 8;
+    auto xml = guardedxml::parse (textStart, (size_t) stringLength, maximumDocumentDepth);
 
     if (xml == nullptr)
         return nullptr;
 
-    const auto ending = text.trimEnd();
+    const auto ending = juce::String::fromUTF8 (textStart, (int) ::strnlen (textStart, (size_t) stringLength)).trimEnd();
     const bool closed = ending.endsWithIgnoreCase ("</" + xml->getTagName() + ">")
                         || (xml->getNumChildElements() == 0 && ending.endsWith ("/>"));
 

@@ -1,12 +1,69 @@
 #include "plugin/PreferencesFile.h"
-#include "plugin/XmlDepth.h"
+#include "plugin/GuardedXml.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace preferences
 {
+namespace
+{
+// The file as written is under 200 bytes; anything bigger than this was not written by us.
+constexpr size_t maximumFileSize = 64 * 1024;
+
+// The file's bytes when it is a regular file (or a link to one) of at most maximumFileSize
+// bytes; nothing otherwise. It is read in a host's constructor, so it must never block: a FIFO
+// is opened without waiting for a writer and then refused, like a device (a link to /dev/zero
+// would never end) or a folder.
+std::optional<juce::MemoryBlock> readSmallRegularFile (const juce::File& file)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    std::optional<juce::MemoryBlock> result;
+    struct stat status {};
+
+    if (::fstat (fd, &status) == 0 && S_ISREG (status.st_mode) && status.st_size >= 0
+        && (juce::uint64) status.st_size <= maximumFileSize)
+    {
+        // One byte more than allowed, so that a file grown since fstat shows as too big.
+        juce::MemoryBlock bytes (maximumFileSize + 1);
+        size_t filled = 0;
+
+        for (;;)
+        {
+            const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
+
+            if (n > 0)
+                filled += (size_t) n;
+            else if (n == 0 || errno != EINTR)
+                break;
+
+            if (filled == bytes.getSize())
+                break;
+        }
+
+        if (filled <= maximumFileSize)
+        {
+            bytes.setSize (filled);
+            result = std::move (bytes);
+        }
+    }
+
+    ::close (fd);
+    return result;
+}
+} // namespace
+
 #if ! (JUCE_LINUX || JUCE_BSD)
 namespace
 {
@@ -58,15 +115,19 @@ int validatedAppearance (const juce::var& value)
 
 int readDefaultAppearance (const juce::File& preferencesFile)
 {
-    if (! preferencesFile.existsAsFile())
+    const auto bytes = readSmallRegularFile (preferencesFile);
+
+    if (! bytes)
         return 0;
 
-    const auto text = preferencesFile.loadFileAsString();
+    // A byte-order mark is skipped, as the framework's file reading skips it.
+    const auto* text = static_cast<const char*> (bytes->getData());
+    auto size = bytes->getSize();
 
-    if (isXmlNestedDeeperThan (text, 16))
-        return 0;
+    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+        text += 3, size -= 3;
 
-    const auto document = juce::parseXML (text);
+    const auto document = guardedxml::parse (text, size, 16);
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("CalderinePreferences"))
         return 0;

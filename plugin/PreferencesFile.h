@@ -21,8 +21,10 @@ juce::File file();
 // with surrounding white space ignored, is Serious; everything else, true included, is Fun.
 int validatedAppearance (const juce::var& value);
 
-// The default appearance stored in the file; 0 when the file is missing, is not well-formed
-// XML, has another root element or holds no valid attribute.
+// The default appearance stored in the file; 0 when the file is missing, is not a regular file
+// (or a link to one) of at most 64 KiB, holds text that is not UTF-8 or that the XML guard
+// refuses (GuardedXml.h), has another root element or holds no valid attribute. Never blocks:
+// a FIFO or a device in its place reads as 0 at once.
 int readDefaultAppearance (const juce::File& file);
 
 // Stores the appearance (0 or 1, anything else is refused) by replacing the whole file

@@ -79,6 +79,8 @@ TEST (Preferences, WhatTheFileReadsAs)
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<CalderinePreferences defaultAppearance=\"1\"/>\r\n", 1 },
         { "<CalderinePreferences defaultAppearance=\" 1 \"/>", 1 },
         { "<calderinepreferences defaultAppearance=\"1\"/>", 1 }, // the tag in another letter case
+        { "\xef\xbb\xbf<CalderinePreferences defaultAppearance=\"1\"/>", 1 }, // after a byte-order mark
+        { "<CalderinePreferences defaultAppearance=\"1\" note=\"caf\xe9\"/>", 0 }, // not UTF-8
         { "<CalderinePreferences defaultAppearance=\"0\"/>", 0 },
         { "<CalderinePreferences defaultAppearance=\"1.0\"/>", 0 },
         { "<CalderinePreferences defaultAppearance=\"true\"/>", 0 },
@@ -97,6 +99,14 @@ TEST (Preferences, WhatTheFileReadsAs)
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithData (c.content, std::strlen (c.content)));
         EXPECT_EQ (preferences::readDefaultAppearance (file), c.expected) << c.content;
+    }
+
+    // The largest file that is read at all: 64 KiB (one byte more is refused unread).
+    {
+        std::string largest (64 * 1024, ' ');
+        largest.replace (0, 45, "<CalderinePreferences defaultAppearance=\"1\"/>");
+        ASSERT_TRUE (file.replaceWithData (largest.data(), largest.size()));
+        EXPECT_EQ (preferences::readDefaultAppearance (file), 1) << "64 KiB";
     }
 
     // A million nested elements would overflow the XML reader's stack: refused, read as Fun.

@@ -2,70 +2,19 @@
 // that must end with one clear line and a non-zero exit, leaving any existing output alone.
 
 #include "tests/plugin/CalderineHost.h"
-#include "tests/support/ProgramRun.h"
+#include "tests/plugin/RenderToolRun.h"
 #include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-// Runs the tool; see runProgram for `asNobody`.
-testsupport::ProgramRun runTool (const juce::StringArray& toolArgs, bool asNobody = false)
-{
-    juce::StringArray args { CALDERINE_RENDER_TOOL };
-    args.addArray (toolArgs);
-    return testsupport::runProgram (args, 60000, asNobody);
-}
-
-// Every file and folder under `root` with its bytes, to show that a run changed nothing.
-std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& root)
-{
-    std::map<juce::String, juce::MemoryBlock> entries;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
-    {
-        juce::MemoryBlock bytes;
-
-        if (! entry.isDirectory())
-            entry.getFile().loadFileAsData (bytes);
-
-        entries[entry.getFile().getRelativePathFrom (root) + (entry.isDirectory() ? "/" : "")] = bytes;
-    }
-
-    return entries;
-}
-
-void writeWav (const juce::File& file, int channels, double rate, int length)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    ASSERT_NE (stream, nullptr);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    stream.release();
-
-    juce::AudioBuffer<float> buffer (channels, length);
-
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < length; ++i)
-            buffer.setSample (c, i, 0.3f * std::sin (0.05f * (float) i));
-
-    writer->writeFromAudioSampleBuffer (buffer, 0, length);
-}
-
-std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
-}
-} // namespace
+using rendertest::readWav;
+using rendertest::runTool;
+using rendertest::snapshot;
+using rendertest::writeWav;
 
 TEST (RenderTool, RendersTheDemoThroughTheBundle)
 {

@@ -94,8 +94,20 @@ juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
     if (reader == nullptr)
         fail ("not a WAV file: " + file.getFullPathName());
 
+    // The reader takes the header's 16-bit channel count as a signed number: 65535 arrives as
+    // 4294967295. The count is printed as the file holds it.
     if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail ("the input has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
+        fail ("the input has " + juce::String (reader->numChannels & 0xffffu) + " channels; only mono and stereo are supported");
+
+    // The reader opens files whose samples it cannot decode (12-bit integers, floating point in
+    // anything but 32 bits) and then fills nothing while reporting success.
+    const bool decodable = reader->usesFloatingPointData ? reader->bitsPerSample == 32
+                                                         : (reader->bitsPerSample == 8 || reader->bitsPerSample == 16
+                                                            || reader->bitsPerSample == 24 || reader->bitsPerSample == 32);
+
+    if (! decodable)
+        fail ("cannot decode " + juce::String (reader->bitsPerSample) + "-bit "
+              + (reader->usesFloatingPointData ? "floating-point" : "integer") + " samples: " + file.getFullPathName());
 
     if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
         fail ("the input holds no usable audio: " + file.getFullPathName());
@@ -113,6 +125,7 @@ juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
 
     sampleRate = reader->sampleRate;
     juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    buffer.clear(); // a new buffer holds whatever its memory held before
 
     if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
         fail ("cannot read input file: " + file.getFullPathName());
