@@ -164,6 +164,8 @@ KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
         readout.setBorderSize ({ 0, 0, 0, 0 });
         setReadoutColours (readout, funReadoutColours);
         readout.onTextChange = [this, k] { commitReadout (k); };
+        readout.onEditorShow = [this, k] { readoutEditStarted (k); };
+        readout.onEditorHide = [this, k] { readoutEditEnded (k); };
         addAndMakeVisible (readout);
 
         dial.onValueChange = [this, k] { onDialValueChanged (k); };
@@ -218,6 +220,7 @@ KorvaneEditor::~KorvaneEditor()
     for (auto& readout : readouts)
     {
         readout.onTextChange = nullptr;
+        readout.onEditorHide = nullptr;
         readout.hideEditor (true);
     }
     for (auto& dial : dials)

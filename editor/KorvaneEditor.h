@@ -45,7 +45,8 @@ public:
     void showDetails (bool show);
 
     // Writes the text of dial `index`'s value into its readout, unless the readout is being
-    // edited (the typed text is left alone).
+    // edited (the typed text is left alone; an edit that ends without a commit shows the value
+    // then).
     void updateReadout (size_t index);
     // Sets the parameter of dial `index` from the text typed into its readout, as one gesture,
     // when the text starts with a number; the readout then shows the dial's value again.
@@ -55,6 +56,9 @@ public:
 
 private:
     void layOutDial (size_t index, float scale);
+    void readoutEditStarted (size_t index);
+    // Called as the edit's text editor goes, before any commit.
+    void readoutEditEnded (size_t index);
     void onDialValueChanged (size_t index);
     void repaintSmokeCover();
     void closeDetails();
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<KorvaneLookAndFeel> lookAndFeel;
     std::array<juce::Slider, 4> dials;
     std::array<juce::Label, 4> readouts;
+    // What each readout showed when its current edit began.
+    std::array<juce::String, 4> textsBeforeEdit;
     juce::ToggleButton bypassButton { "Bypass" };
     juce::TextButton detailsButton { "DETAILS" };
     std::unique_ptr<KorvaneDetailsPane> detailsPane;

@@ -8,7 +8,8 @@
 void KorvaneEditor::updateReadout (size_t index)
 {
     auto& readout = readouts[index];
-    // The user's typing wins until the edit ends; the commit then shows the canonical text.
+    // The user's typing wins until the edit ends; its end or the commit then shows the
+    // canonical text.
     if (readout.isBeingEdited())
         return;
     readout.setText (korvanereadouts::readoutText (index, dials[index].getValue()), juce::dontSendNotification);
@@ -32,6 +33,20 @@ void KorvaneEditor::commitReadout (size_t index)
     }
 
     updateReadout (index);
+}
+
+void KorvaneEditor::readoutEditStarted (size_t index)
+{
+    textsBeforeEdit[index] = readouts[index].getText();
+}
+
+void KorvaneEditor::readoutEditEnded (size_t index)
+{
+    // Values that arrived during the edit were not shown. An edit that leaves the text as it
+    // found it (Escape, nothing typed, focus lost without a change) commits nothing, so the
+    // current value is shown here; a changed text goes on to commitReadout, which shows it.
+    if (readouts[index].getText() == textsBeforeEdit[index])
+        updateReadout (index);
 }
 
 void KorvaneEditor::onDialValueChanged (size_t index)

@@ -1,8 +1,15 @@
+#include "editor/KorvaneForegroundOverlay.h"
+#include "scene/PlatformCharacterScene.h"
 #include "tests/editor/EditorTestRig.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/RepaintRequests.h"
+#include "tests/support/SceneTestAccess.h"
 
+#include <functional>
 #include <vector>
 
 using namespace editortest;
+using panicplatformview::SceneTestAccess;
 
 namespace
 {
@@ -50,6 +57,36 @@ protected:
         processor->setStateInformation (state.getData(), (int) state.getSize());
         processor->dispatchPendingMessages();
     }
+
+    // A state saved elsewhere with one parameter moved, loaded as a host loads a project.
+    void loadStateWith (const juce::String& id, float value)
+    {
+        KorvaneProcessor source;
+        auto& p = *source.valueTreeState.getParameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    // A key as the window system delivers it, to whatever has the keyboard focus, and the
+    // messages it posts (a text editor hears of Return and Escape through one).
+    void press (const juce::KeyPress& key)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (key);
+        testsupport::drainMessages();
+    }
+
+    void typeKeys (const juce::String& text)
+    {
+        for (auto c : text)
+            press (juce::KeyPress (c, juce::ModifierKeys(), c));
+    }
+
+    panicplatformview::PlatformCharacterScene& scene() { return childOfType<panicplatformview::PlatformCharacterScene> (*editor); }
+    KorvaneForegroundOverlay& overlay() { return childOfType<KorvaneForegroundOverlay> (*editor); }
 
     juce::int64 clicks = 0;
 };
@@ -129,5 +166,171 @@ TEST_F (EditorWindow, ClosedMidEditWithFocusInTheReadoutAndAChangeMessagePending
     processor->dispatchPendingMessages();
 
     EXPECT_FLOAT_EQ (processor->valueTreeState.getRawParameterValue ("mix")->load(), 100.0f);
+}
+
+//==============================================================================
+// Readouts: however an edit ends, the readout ends up showing the parameter's value.
+
+TEST_F (EditorWindow, AReadoutShowsTheValueThatArrivedDuringAnEditThatCommitsNothing)
+{
+    struct Case
+    {
+        const char* ending;
+        size_t dial;
+        bool movedByLoadedState; // else by the host's automation
+        float moved;             // in the parameter's unit, while the edit is open
+        std::function<void()> endEdit;
+        const char* shown;
+        float value;
+        bool commits;
+    };
+
+    const auto escape = [this] { press (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    const auto returnKey = [this] { press (juce::KeyPress (juce::KeyPress::returnKey)); };
+    // Another control takes the focus; the text editor hears of it through a posted message.
+    const auto focusLost = [this]
+    {
+        dial (2).grabKeyboardFocus();
+        testsupport::drainMessages();
+    };
+    // A click on the stage, where no control lies.
+    const auto clickElsewhere = [this] { click (juce::Point<int> (450, 150)); };
+    const auto typing = [this] (const char* text, std::function<void()> then)
+    {
+        return [this, text, then] {
+            typeKeys (text);
+            then();
+        };
+    };
+
+    const std::vector<Case> cases {
+        { "Escape", 1, false, -2.0f, escape, "-2.0", -2.0f, false },
+        { "Escape after typing", 1, false, -2.0f, typing ("3", escape), "-2.0", -2.0f, false },
+        { "Return on the unchanged text", 1, false, -2.0f, returnKey, "-2.0", -2.0f, false },
+        { "focus lost with the text unchanged", 1, false, -2.0f, focusLost, "-2.0", -2.0f, false },
+        { "a click elsewhere with the text unchanged", 1, false, -2.0f, clickElsewhere, "-2.0", -2.0f, false },
+        { "Escape, the state loaded meanwhile", 3, true, 40.0f, escape, "40.0%", 40.0f, false },
+        { "focus lost, the state loaded meanwhile", 0, true, 8.0f, focusLost, "7.0", 8.0f, false },
+        // A changed text still commits, whatever arrived meanwhile.
+        { "Return after typing", 1, false, -2.0f, typing ("3", returnKey), "+3.0", 3.0f, true },
+        { "focus lost after typing", 1, false, -2.0f, typing ("3", focusLost), "+3.0", 3.0f, true },
+        { "a click elsewhere after typing", 3, true, 40.0f, typing ("75", clickElsewhere), "75.0%", 75.0f, true },
+    };
+
+    const juce::StringArray ids { "drive", "tilt", "output", "mix" };
+    GestureCounter gestures;
+    processor->addListener (&gestures);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.ending);
+        const auto id = ids[(int) c.dial];
+        setFromHost (id, parameter (id).convertFrom0to1 (parameter (id).getDefaultValue()));
+        auto& label = readout (c.dial);
+        const auto before = label.getText();
+
+        label.showEditor();
+        ASSERT_TRUE (label.isBeingEdited());
+        ASSERT_TRUE (label.getCurrentTextEditor()->hasKeyboardFocus (false));
+        if (c.movedByLoadedState)
+            loadStateWith (id, c.moved);
+        else
+            setFromHost (id, c.moved);
+        ASSERT_EQ (label.getText(), before) << "left alone while the edit lasts";
+        gestures.clear();
+
+        c.endEdit();
+
+        EXPECT_FALSE (label.isBeingEdited());
+        EXPECT_EQ (label.getText(), c.shown);
+        auto& p = parameter (id);
+        EXPECT_NEAR (p.convertFrom0to1 (p.getValue()), c.value, 1e-4f);
+        EXPECT_EQ (gestures.totalBegins(), c.commits ? 1 : 0);
+        EXPECT_EQ (gestures.totalEnds(), c.commits ? 1 : 0);
+    }
+    processor->removeListener (&gestures);
+}
+
+//==============================================================================
+// The stage in the window: its clock and the overlay's share of the smoke cover.
+
+TEST_F (EditorWindow, FunRunsTheStagesClockAndSeriousOrAHiddenWindowStopsIt)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool running;
+    };
+    const std::vector<Step> steps {
+        { "opened in Fun", [] {}, true },
+        { "Serious", [this] { switchAppearance (1); }, false },
+        { "Fun again", [this] { switchAppearance (0); }, true },
+        { "Serious from a loaded state", [this] { loadStateWithAppearance (1); }, false },
+        { "Fun from a loaded state", [this] { loadStateWithAppearance (0); }, true },
+        { "the window hidden", [this] { editor->setVisible (false); }, false },
+        { "the window shown", [this] { editor->setVisible (true); }, true },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.apply();
+        EXPECT_EQ (scene().isShowing(), step.running);
+        EXPECT_EQ (SceneTestAccess::timerRunning (scene()), step.running);
+    }
+}
+
+TEST_F (EditorWindow, ASmokeCoverChangeRepaintsTheOverlaysStageWindowOnlyWhileTheStageShows)
+{
+    struct Size
+    {
+        int width, height;
+        juce::Rectangle<int> stageWindow; // in the overlay's pixels
+    };
+    for (const auto& size : { Size { 900, 675, { 10, 10, 880, 469 } }, Size { 728, 546, { 8, 8, 712, 379 } },
+                              Size { 1448, 1086, { 16, 16, 1416, 754 } } })
+    {
+        SCOPED_TRACE (testing::Message() << size.width << " x " << size.height);
+        editor->setSize (size.width, size.height);
+        ASSERT_EQ (overlay().getWidth(), size.width);
+        testsupport::RepaintRequests requests (overlay());
+
+        struct Change
+        {
+            const char* what;
+            std::function<void()> apply;
+        };
+        double t = SceneTestAccess::sceneTime (scene()) + 1000.0;
+        const std::vector<Change> changes {
+            { "the mix closes the cover halfway", [this] { setFromHost ("mix", 50.0f); } },
+            { "the cover steps to its next frame",
+              [this, &t]
+              {
+                  t += 1000.0 / 12.0;
+                  SceneTestAccess::update (scene(), t);
+              } },
+            { "the mix opens the cover", [this] { setFromHost ("mix", 100.0f); } },
+        };
+
+        for (const bool serious : { false, true })
+        {
+            switchAppearance (serious ? 1 : 0);
+            setFromHost ("mix", 70.0f);
+            SceneTestAccess::update (scene(), t);
+            requests.take();
+
+            for (const auto& change : changes)
+            {
+                SCOPED_TRACE (testing::Message() << change.what << (serious ? " in Serious" : " in Fun"));
+                change.apply();
+                const auto areas = requests.take();
+                if (serious)
+                    EXPECT_TRUE (areas.empty());
+                else
+                    EXPECT_EQ (areas, std::vector<juce::Rectangle<int>> { size.stageWindow });
+            }
+        }
+        switchAppearance (0);
+    }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "editor/KorvaneForegroundOverlay.h"
+#include "scene/SmokeEffects.h"
 #include "tests/editor/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -196,5 +197,77 @@ TEST (ForegroundOverlay, InvalidImagesLeaveOnlyTheirOwnLayersOut)
     EXPECT_TRUE (pixelprobe::isBlank (image, { 0, 940, 1448, 146 })) << "no backdrop, no strip";
     EXPECT_TRUE (near (image.getPixelAt (727, 590), mockupGreen));
     EXPECT_TRUE (near (image.getPixelAt (728, 730), mockupGreen)) << "the tilt ground shows where the face would be";
+}
+
+//==============================================================================
+// The smoke cover between the layers: over the stage and the rounded cap of the tilt ground,
+// under the rest of the stage front, the strip below the window and the bypass lettering.
+
+// Effects whose cover is opaque red wherever it draws: every frame of the atlas one colour.
+const juce::Colour coverRed { 0xffff0000u };
+
+panicplatformview::SmokeEffects redCover (float amount)
+{
+    juce::Image atlas (juce::Image::RGB, 2848, 1524, false);
+    atlas.clear (atlas.getBounds(), coverRed);
+    panicplatformview::SmokeEffects smoke (atlas, {});
+    smoke.coverAmount = amount;
+    return smoke;
+}
+
+TEST (ForegroundOverlay, SmokeCoverLiesOverTheStageAndTheCapAndUnderTheFrontLayers)
+{
+    const auto smoke = redCover (1.0f);
+    const auto clear = redCover (0.0f);
+    const auto stripBlue = juce::Colour (0xff0000ffu);
+    KorvaneForegroundOverlay covered (filled (stripBlue), mockupWithRedLeftArrow(), filled (plainBlue), &smoke, letteredPlate());
+    KorvaneForegroundOverlay uncovered (filled (stripBlue), mockupWithRedLeftArrow(), filled (plainBlue), &clear, letteredPlate());
+
+    {
+        SCOPED_TRACE ("one pixel per design unit");
+        const auto withCover = render (covered);
+        const auto without = render (uncovered);
+
+        struct Place
+        {
+            const char* what;
+            juce::Point<int> at;
+            bool underTheCover;
+        };
+        for (const auto& place : { Place { "the stage", { 300, 300 }, true },
+                                   Place { "the stage beside the lettering", { 1010, 90 }, true },
+                                   Place { "the rounded cap of the tilt ground", { 727, 590 }, true },
+                                   Place { "the front of the tilt ground inside the window", { 600, 760 }, false },
+                                   Place { "the bypass lettering", { 1033, 68 }, false } })
+        {
+            SCOPED_TRACE (place.what);
+            const auto pixel = withCover.getPixelAt (place.at.x, place.at.y);
+            if (place.underTheCover)
+                EXPECT_EQ (pixel, coverRed);
+            else
+            {
+                EXPECT_EQ (pixel, without.getPixelAt (place.at.x, place.at.y));
+                EXPECT_NE (pixel, coverRed);
+            }
+        }
+    }
+
+    {
+        // Scaled, the window's last row of pixels holds both the cover's last part and the
+        // strip's first; drawn after the cover, the strip leaves nothing of it to see.
+        SCOPED_TRACE ("at 900 x 675");
+        KorvaneForegroundOverlay coverWithoutStrip ({}, mockupWithRedLeftArrow(), filled (plainBlue), &smoke, letteredPlate());
+        const auto coverAlone = render (coverWithoutStrip, 900, 675);
+        const auto withCover = render (covered, 900, 675);
+        const auto without = render (uncovered, 900, 675);
+        const int row = (int) (770.0f * 675.0f / 1086.0f);
+        for (int x = 20; x < 300; x += 7)
+        {
+            SCOPED_TRACE (x);
+            EXPECT_GT (coverAlone.getPixelAt (x, row).getRed(), 100) << "the cover reaches into the row";
+            EXPECT_EQ (without.getPixelAt (x, row), stripBlue) << "so does the strip";
+            EXPECT_EQ (withCover.getPixelAt (x, row), stripBlue);
+        }
+    }
 }
 } // namespace

@@ -1,35 +1,16 @@
 #include "tests/plugin/CalderineHost.h"
 
+#include "tests/support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-namespace juce
-{
-// The framework's own step of its message loop (the modal loops that wrap it are compiled out):
-// dispatches one message from the system queue, or returns false at once when there is none.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Lets the host's and the plug-in's messages (window events, timers, repaints) flow for a while.
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-}
-
-// Dispatches every message that is waiting, and no more.
-void drainMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
+using testsupport::drainMessages;
+using testsupport::pumpMessages;
 
 // Closes a host window as a host does: the plug-in's view goes while the host's window is still
 // on the desktop. The framework's X11 embedding (the host side of these tests) answers window

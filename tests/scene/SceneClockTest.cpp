@@ -210,11 +210,8 @@ TEST (SceneClock, ShowingStartsTheTimerAndHidingStopsEverything)
 
     // Armed for the next step boundary after the moment the scene was shown.
     const auto interval = Access::timerInterval (scene);
-    if (std::floor (stage.shownAt / stageStepMilliseconds) == std::floor (shownBy / stageStepMilliseconds))
-    {
-        EXPECT_GE (interval, Access::interval (scene, shownBy));
-        EXPECT_LE (interval, Access::interval (scene, stage.shownAt));
-    }
+    EXPECT_TRUE (stagetest::armedForATimeBetween (scene, interval, stage.shownAt, shownBy))
+        << interval << " ms, shown between " << stage.shownAt << " and " << shownBy;
     const auto everything = Access::pixelBounds (scene, Access::recordedSceneBounds (scene));
     EXPECT_FALSE (everything.isEmpty());
     EXPECT_TRUE (Access::pendingRepaint (scene).contains (everything));
@@ -242,6 +239,31 @@ TEST (SceneClock, ShowingStartsTheTimerAndHidingStopsEverything)
     EXPECT_EQ (scene.smokeEffects.nextPuffMilliseconds, -1.0);
     EXPECT_EQ (Access::pendingRepaint (scene), untouched);
     EXPECT_EQ (Access::recordedSceneBounds (scene), Access::sceneDesignBounds (scene));
+}
+
+TEST (SceneClock, ACallbackOnAShowingStageUpdatesItAndArmsTheTimerForTheNextStep)
+{
+    stagetest::ShowingStage stage (0.0, 3.0, 100.0, 6);
+    auto& scene = *stage.scene;
+
+    // The clock moved on well past the showing and stands mid-step; the timer still holds an
+    // interval that no callback would choose.
+    Access::setSceneTime (scene, boundaryAfterShowing (stage, 9) + 40.0);
+    Access::startTimer (scene, 5000);
+
+    const auto from = Access::sceneTime (scene);
+    Access::timerCallback (scene);
+    const auto to = Access::sceneTime (scene);
+
+    EXPECT_TRUE (Access::timerRunning (scene));
+    const auto interval = Access::timerInterval (scene);
+    EXPECT_TRUE (stagetest::armedForATimeBetween (scene, interval, from, to))
+        << interval << " ms, called between " << from << " and " << to;
+
+    // The update read the same clock.
+    const auto fire = Access::displayedSteps (scene).fire;
+    const auto fireAt = [] (double t) { return (size_t) std::floor (t * 12.0 / 1000.0) % 8; };
+    EXPECT_TRUE (fire == fireAt (from) || fire == fireAt (to)) << fire;
 }
 
 TEST (SceneClock, ACallbackArrivingWhileHiddenStopsTheTimerAndTouchesOnlyThePuffs)

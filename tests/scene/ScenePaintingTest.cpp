@@ -248,3 +248,42 @@ TEST (ScenePainting, ATiltBeyondTheEndsPaintsAsTheEndAndOneThatIsNotANumberAsLev
     EXPECT_EQ (differingPixels (paintedFor (std::nan ("")), paintedFor (0.0)), 0);
     EXPECT_GT (differingPixels (paintedFor (4.5), paintedFor (0.0)), 1000);
 }
+
+TEST (ScenePainting, TheBottomFireStaysInsideTheStageWindow)
+{
+    // The three fire atlases opaque in a colour of their own, so that every pixel of the fire
+    // shows and can be told from the rest of the stage; each layer spans 32 units beyond either
+    // side of the canvas and the lowest reaches below the window.
+    const juce::Colour fireColour { 0xffff00ffu };
+    auto images = stagetest::stageImages();
+    for (const size_t atlas : { 8, 9, 10 })
+    {
+        juce::Image flat (juce::Image::ARGB, images[atlas].getWidth(), images[atlas].getHeight(), false);
+        flat.clear (flat.getBounds(), fireColour);
+        images[atlas] = flat;
+    }
+
+    // Pixels wholly inside the window, and those that share their area with the canvas around it.
+    const auto window = pv::stageWindow.transformedBy (juce::AffineTransform::scale ((float) width / 1448.0f));
+    const auto inside = window.getSmallestIntegerContainer().reduced (1);
+    const auto touched = window.getSmallestIntegerContainer();
+
+    for (const double tilt : { -4.5, 4.5 })
+    {
+        SCOPED_TRACE (testing::Message() << "tilt " << tilt);
+        auto scene = stagetest::makeScene (images, tilt, 10.0, 100.0);
+        const auto pixels = paintedPixels (*scene);
+
+        int fireOutside = 0, fireInside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const bool isFire = pixels.getPixelAt (x, y) == fireColour;
+                fireOutside += isFire && ! touched.contains (x, y) ? 1 : 0;
+                fireInside += isFire && inside.contains (x, y) ? 1 : 0;
+            }
+
+        EXPECT_EQ (fireOutside, 0);
+        EXPECT_GT (fireInside, 100000) << "the fire fills the window's lower part at saturation 10";
+    }
+}

@@ -259,6 +259,7 @@ struct SceneTestAccess
     static void update (Scene& scene, double t) { scene.updateAnimationForElapsedMilliseconds (t); }
     static int interval (const Scene& scene, double t) { return scene.nextAnimationIntervalMilliseconds (t); }
     static void timerCallback (Scene& scene) { scene.timerCallback(); }
+    static void startTimer (Scene& scene, int milliseconds) { scene.startTimer (milliseconds); }
     static bool timerRunning (const Scene& scene) { return scene.isTimerRunning(); }
     static int timerInterval (const Scene& scene) { return scene.getTimerInterval(); }
 

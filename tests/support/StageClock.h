@@ -7,6 +7,7 @@
 #include "tests/support/SceneTestAccess.h"
 #include "tests/support/StageImages.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,27 @@ struct ShowingStage
     double shownAt = 0.0;
     double shownBy = 0.0;
 };
+
+/** Whether `armed` is the interval the scene's timer gets when the clock is read at some scene
+    time from `from` to `to`, the window within which a show or a timer callback read it. For a
+    stage whose running clocks all step on the global grid (idle clocks from 0, no special
+    playing, no smoke event due within the window): the interval only falls within a step, from
+    84 ms to 1, and starts again at 84 ms at each step boundary. */
+inline bool armedForATimeBetween (const panicplatformview::PlatformCharacterScene& scene, int armed, double from, double to)
+{
+    using Access = panicplatformview::SceneTestAccess;
+
+    const auto stepAt = [] (double t) { return std::floor (t * 12.0 / 1000.0); };
+    const auto boundariesCrossed = stepAt (to) - stepAt (from);
+    const auto atFrom = Access::interval (scene, from);
+    const auto atTo = Access::interval (scene, to);
+
+    if (boundariesCrossed == 0.0)
+        return armed >= atTo && armed <= atFrom;
+    if (boundariesCrossed == 1.0)
+        return (armed >= 1 && armed <= atFrom) || (armed >= atTo && armed <= 84);
+    return armed >= 1 && armed <= 84;
+}
 
 /** Runs the clock from `from` until before `until`: an update at each time, then the next time
     is the one the timer would have been armed for. `afterUpdate` sees each time after its

@@ -1,15 +1,18 @@
 #pragma once
 
-// Paints a stage the way the framework does: after each change only inside the area the
-// scene asked to have repainted, over what was painted before. Compared with a full paint of
-// the same moment, any difference is something the scene forgot to repaint.
+// Paints a stage the way the framework does: after each change only inside the areas the
+// scene asked to have repainted, each rectangle on its own, over what was painted before.
+// Compared with a full paint of the same moment, any difference is something the scene forgot
+// to repaint.
 
+#include "tests/support/RepaintRequests.h"
 #include "tests/support/SceneTestAccess.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace stagetest
 {
@@ -57,16 +60,20 @@ class StageRepaintReplay
 {
 public:
     explicit StageRepaintReplay (panicplatformview::PlatformCharacterScene& sceneToPaint)
-        : scene (sceneToPaint), canvas (juce::Image::ARGB, scene.getWidth(), scene.getHeight(), true)
+        : scene (sceneToPaint), requests (scene), canvas (juce::Image::ARGB, scene.getWidth(), scene.getHeight(), true)
     {
         repaintAll();
     }
 
     /** What the framework does when the scene is shown or hidden. */
-    void repaintAll() { repaint (canvas.getBounds()); }
+    void repaintAll()
+    {
+        requests.take();
+        repaint ({ canvas.getBounds() });
+    }
 
-    /** Repaints only the area the scene last asked for. */
-    void repaintPending() { repaint (panicplatformview::SceneTestAccess::pendingRepaint (scene)); }
+    /** Repaints only the areas the scene asked for since the last repaint. */
+    void repaintPending() { repaint (requests.take()); }
 
     /** The picture built up from the repaints. */
     const juce::Image& picture() const { return canvas; }
@@ -82,7 +89,7 @@ private:
     // would do the same but for the renderer's own rounding: a transformed image is sampled
     // along each clipped span from the span's start, so pixels near detail can differ by a
     // few levels with the clip. Copying keeps the comparison about what was repainted.
-    void repaint (juce::Rectangle<int> area)
+    void repaint (const std::vector<juce::Rectangle<int>>& areas)
     {
         full = juce::Image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
         {
@@ -90,19 +97,23 @@ private:
             scene.paint (g);
         }
 
-        area = area.getIntersection (canvas.getBounds());
-        if (area.isEmpty())
-            return;
+        for (auto area : areas)
+        {
+            area = area.getIntersection (canvas.getBounds());
+            if (area.isEmpty())
+                continue;
 
-        const juce::Image::BitmapData from (full, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                            juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData to (canvas, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                    juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (area.getWidth() * from.pixelStride));
+            const juce::Image::BitmapData from (full, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                                juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData to (canvas, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < area.getHeight(); ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (area.getWidth() * from.pixelStride));
+        }
     }
 
     panicplatformview::PlatformCharacterScene& scene;
+    testsupport::RepaintRequests requests;
     juce::Image canvas;
     juce::Image full;
 };
