@@ -1,7 +1,7 @@
 #pragma once
 
-// A Calderine processor with its editor open in a host's window (HostWindowModel.h), made as a
-// host makes it: the parameters and the appearance set on the processor, the editor from the
+// A Calderine processor's editor open in a host's window (HostWindowModel.h), made as a host
+// makes it: the parameters and the appearance set on the processor, the editor from the
 // processor's createEditorIfNeeded. The stage's clock is then in the caller's hands: it is shown
 // at scene time 0, and whatever its first update drew at random or timed by the real clock (the
 // smoke cover's starting frame, the puffs' and the specials' schedules) is fixed afterwards, so
@@ -57,11 +57,13 @@ class HostedEditor
 public:
     using Access = panicplatformview::SceneTestAccess;
 
-    HostedEditor (const WindowSettings& settings, int width, int height, juce::int64 seed)
-        : processor (std::make_unique<KorvaneProcessor>())
+    /** Opens `processorToShow`'s editor, which must have none open; the processor must outlive this. */
+    HostedEditor (KorvaneProcessor& processorToShow, const WindowSettings& settings, int width, int height,
+                  juce::int64 seed)
+        : processor (processorToShow)
     {
-        applySettings (*processor, settings);
-        editor.reset (processor->createEditorIfNeeded());
+        applySettings (processor, settings);
+        editor.reset (processor.createEditorIfNeeded());
         editor->setSize (width, height);
         stage = stageOf (*editor);
 
@@ -99,7 +101,7 @@ public:
         return picture;
     }
 
-    std::unique_ptr<KorvaneProcessor> processor;
+    KorvaneProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<hostwindow::HostWindow> window;
     panicplatformview::PlatformCharacterScene* stage = nullptr;

@@ -57,6 +57,14 @@ void compare (const juce::Image& a, const juce::Image& b, Tally& tally)
     }
 }
 
+/** Every PNG below `folder`, in the order of their paths. */
+juce::Array<juce::File> framesIn (const juce::File& folder)
+{
+    auto frames = folder.findChildFiles (juce::File::findFiles, true, "*.png");
+    frames.sort();
+    return frames;
+}
+
 juce::String caseOf (const juce::File& frame, const juce::File& root)
 {
     return frame.getParentDirectory().getRelativePathFrom (root);
@@ -67,9 +75,8 @@ bool compareFrames (const juce::File& before, const juce::File& after)
 {
     std::map<juce::String, Tally> cases;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (before, true, "*.png", juce::File::findFiles))
+    for (const auto& frameBefore : framesIn (before))
     {
-        const auto& frameBefore = entry.getFile();
         const auto relative = frameBefore.getRelativePathFrom (before);
         auto& tally = cases[caseOf (frameBefore, before)];
         ++tally.frames;
@@ -94,12 +101,12 @@ bool compareFrames (const juce::File& before, const juce::File& after)
     }
 
     // Frames only the second folder has.
-    for (const auto& entry : juce::RangedDirectoryIterator (after, true, "*.png", juce::File::findFiles))
+    for (const auto& frameAfter : framesIn (after))
     {
-        const auto relative = entry.getFile().getRelativePathFrom (after);
+        const auto relative = frameAfter.getRelativePathFrom (after);
         if (! before.getChildFile (relative).existsAsFile())
         {
-            auto& tally = cases[caseOf (entry.getFile(), after)];
+            auto& tally = cases[caseOf (frameAfter, after)];
             ++tally.missing;
             std::printf ("missing or unreadable: %s (only in %s)\n", relative.toRawUTF8(), after.getFullPathName().toRawUTF8());
         }

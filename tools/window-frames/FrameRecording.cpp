@@ -62,7 +62,8 @@ int recordFrames (const juce::File& folder)
 
         for (const auto& c : funCases)
         {
-            stagetest::HostedEditor window (c.settings, size.x, size.y, seed);
+            KorvaneProcessor processor;
+            stagetest::HostedEditor window (processor, c.settings, size.x, size.y, seed);
             for (int k = 1; k <= stepsPerCase; ++k)
             {
                 window.step (stepTime (k));
@@ -74,11 +75,12 @@ int recordFrames (const juce::File& folder)
         }
 
         // The tilt from end to end at saturation 7, one step after each change.
-        stagetest::HostedEditor window ({ 0, 7.0, -4.5, 100.0, 0.0 }, size.x, size.y, seed);
+        KorvaneProcessor processor;
+        stagetest::HostedEditor window (processor, { 0, 7.0, -4.5, 100.0, 0.0 }, size.x, size.y, seed);
         for (int i = 0; i <= 18; ++i)
         {
             const auto tilt = -4.5 + 0.5 * i;
-            stagetest::setFromHost (*window.processor, "tilt", tilt);
+            stagetest::setFromHost (processor, "tilt", tilt);
             window.step (stepTime (i + 1));
             const auto name = juce::String::formatted ("%02d-tilt%+.1f.png", i, tilt);
             if (! write (window.snapshot(), sizeFolder.getChildFile ("tilt-sweep").getChildFile (name)))
