@@ -41,6 +41,9 @@ namespace
 // open and the resize by their wall time; the memory case prints its own lines.
 void printSummary (const benchsupport::CollectingReporter& reporter)
 {
+    if (reporter.timedInOrder.empty() && ! windowbench::memoryFigures().measured)
+        return;
+
     std::printf ("\n== window summary (medians over the repetitions) ==\n");
     for (const auto& name : reporter.timedInOrder)
     {
@@ -52,9 +55,11 @@ void printSummary (const benchsupport::CollectingReporter& reporter)
 
     if (const auto& memory = windowbench::memoryFigures(); memory.measured)
     {
-        std::printf ("summary %-34s %9.1f MB resident\n", "memory/first-editor", memory.firstEditor);
-        std::printf ("summary %-34s %9.1f MB resident\n", "memory/second-editor", memory.secondEditor);
-        std::printf ("summary %-34s %9.1f MB resident\n", "memory/held-10s-after-close", memory.heldAfterClose);
+        const auto line = [] (const char* name, double resident, double heap)
+        { std::printf ("summary %-34s %9.1f MB resident (heap in use %+.1f MB)\n", name, resident, heap); };
+        line ("memory/first-editor", memory.firstEditor, memory.firstEditorHeap);
+        line ("memory/second-editor", memory.secondEditor, memory.secondEditorHeap);
+        line ("memory/held-10s-after-close", memory.heldAfterClose, memory.heldAfterCloseHeap);
     }
 }
 } // namespace

@@ -14,11 +14,12 @@ void registerAnimationBenchmarks();
 void registerOpenBenchmarks();
 void registerMemoryBenchmark();
 
-/** What the memory case measured, in MB of resident memory. */
+/** What the memory case measured, in MB: the resident set, and the heap in use. */
 struct MemoryFigures
 {
     bool measured = false;
     double firstEditor = 0.0, secondEditor = 0.0, heldAfterClose = 0.0;
+    double firstEditorHeap = 0.0, secondEditorHeap = 0.0, heldAfterCloseHeap = 0.0;
 };
 const MemoryFigures& memoryFigures();
 

@@ -4,7 +4,8 @@
 // closed (the instances stay, as in a host's project), with the message loop running meanwhile
 // so that timed releases, such as the image cache's, can happen. Each editor is measured after
 // its first picture and a second of every Fun case, so that whatever the animation builds is
-// counted.
+// counted. Beside the resident set, the heap in use: the allocator keeps freed pages resident
+// and hands them out again, so a second editor can grow the heap without growing the resident set.
 
 #include "bench/WindowBenchmark.h"
 #include "tests/support/HostedEditor.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -22,16 +24,29 @@ namespace
 {
 MemoryFigures measured;
 
-double residentMegabytes()
+struct Footprint
 {
+    double resident = 0.0;
+    double heap = 0.0;
+
+    Footprint operator- (const Footprint& other) const { return { resident - other.resident, heap - other.heap }; }
+};
+
+constexpr double megabyte = 1024.0 * 1024.0;
+
+Footprint footprint()
+{
+    Footprint now;
     long pages = 0, resident = 0;
     if (auto* statm = std::fopen ("/proc/self/statm", "r"))
     {
-        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) == 2)
+            now.resident = (double) resident * (double) sysconf (_SC_PAGESIZE) / megabyte;
         std::fclose (statm);
     }
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    const auto heap = mallinfo2();
+    now.heap = (double) (heap.uordblks + heap.hblkhd) / megabyte;
+    return now;
 }
 
 std::unique_ptr<stagetest::HostedEditor> openAndAnimate (KorvaneProcessor& processor)
@@ -53,16 +68,18 @@ void memory (benchmark::State& state)
     for (auto _ : state)
     {
         std::istringstream figures (runFreshProcess ("--memory"));
-        double first = 0.0, second = 0.0, held = 0.0;
-        if (! (figures >> first >> second >> held))
+        MemoryFigures m;
+        if (! (figures >> m.firstEditor >> m.secondEditor >> m.heldAfterClose >> m.firstEditorHeap
+                       >> m.secondEditorHeap >> m.heldAfterCloseHeap))
         {
             state.SkipWithError ("the fresh process failed");
             break;
         }
-        state.counters["first MB"] = first;
-        state.counters["second MB"] = second;
-        state.counters["held MB"] = held;
-        measured = { true, first, second, held };
+        m.measured = true;
+        state.counters["first MB"] = m.firstEditor;
+        state.counters["second MB"] = m.secondEditor;
+        state.counters["held MB"] = m.heldAfterClose;
+        measured = m;
     }
 }
 } // namespace
@@ -77,19 +94,21 @@ int measureMemoryInFreshProcess()
     juce::ScopedJuceInitialiser_GUI framework;
     KorvaneProcessor firstInstance, secondInstance;
 
-    const auto before = residentMegabytes();
+    const auto before = footprint();
     auto first = openAndAnimate (firstInstance);
-    const auto withFirst = residentMegabytes();
+    const auto withFirst = footprint();
     auto second = openAndAnimate (secondInstance);
-    const auto withBoth = residentMegabytes();
+    const auto withBoth = footprint();
 
     second.reset();
     first.reset();
     juce::Timer::callAfterDelay (10000, [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
     juce::MessageManager::getInstance()->runDispatchLoop();
-    const auto after = residentMegabytes();
+    const auto after = footprint();
 
-    std::printf ("%.1f %.1f %.1f\n", withFirst - before, withBoth - withFirst, after - before);
+    const auto firstAdds = withFirst - before, secondAdds = withBoth - withFirst, held = after - before;
+    std::printf ("%.2f %.2f %.2f %.2f %.2f %.2f\n", firstAdds.resident, secondAdds.resident, held.resident, firstAdds.heap,
+                 secondAdds.heap, held.heap);
     return 0;
 }
 
