@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace benchsupport
@@ -17,8 +19,9 @@ inline void setRealtimeCounter (benchmark::State& state, int blockSize, double s
                                                      benchmark::Counter::kIsRate);
 }
 
-// Collects the realtime counter of every benchmark while the console reporter prints as usual,
-// so that the programs can print their own summary lines without parsing their output. With
+// Collects the realtime counter and the times of every benchmark while the console reporter
+// prints as usual, so that the programs can print their own summary lines without parsing their
+// output. With
 // --benchmark_repetitions the summary uses the median over the repetitions (also when only the
 // aggregates are reported); a single run contributes its own value.
 class CollectingReporter : public benchmark::ConsoleReporter
@@ -33,6 +36,8 @@ public:
 
         for (const auto& run : runs)
         {
+            collectTimes (run);
+
             const auto counter = run.counters.find ("realtime");
 
             if (run.error_occurred || counter == run.counters.end())
@@ -58,7 +63,37 @@ public:
 
     std::map<std::string, double> realtime;
 
+    /** Per benchmark, by the name it was registered with (without the options' suffixes), its
+        CPU and real time per iteration in the benchmark's time unit (the median over
+        repetitions, as above). */
+    std::map<std::string, double> cpuTime, realTime;
+    /** Their names in the order they ran. */
+    std::vector<std::string> timedInOrder;
+
 private:
-    std::set<std::string> fromMedian;
+    void collectTimes (const Run& run)
+    {
+        if (run.error_occurred)
+            return;
+
+        const auto name = run.run_name.function_name;
+        if (run.run_type == Run::RT_Aggregate)
+        {
+            if (run.aggregate_name != "median")
+                return;
+            timesFromMedian.insert (name);
+        }
+        else if (timesFromMedian.count (name) != 0)
+        {
+            return;
+        }
+
+        if (cpuTime.count (name) == 0)
+            timedInOrder.push_back (name);
+        cpuTime[name] = run.GetAdjustedCPUTime();
+        realTime[name] = run.GetAdjustedRealTime();
+    }
+
+    std::set<std::string> fromMedian, timesFromMedian;
 };
 } // namespace benchsupport
