@@ -355,19 +355,31 @@ bool SmokeEffects::hasCoverPicture() const
     return coverFrame < coverFrames.size() && coverFrames[coverFrame].isValid();
 }
 
-void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent) const
+void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent,
+                                  TransformedImageCache* frameCopies) const
 {
     if (coverAmount <= 0.0f || ! hasCoverPicture())
         return;
 
+    // A 708 x 377 frame doubled covers the 1416 x 754 window exactly.
+    const auto placement = juce::AffineTransform::scale (2.0f).translated (stageWindow.getX(), stageWindow.getY());
     juce::Graphics::ScopedSaveState state (g);
+
+    if (frameCopies != nullptr && TransformedImageCache::contextUsesCopies (g))
+    {
+        // The copy is the frame at full opacity; the clip and the opacity apply as it is drawn.
+        g.reduceClipRegion (smokeClip, designToComponent);
+        g.setOpacity (coverAmount);
+        frameCopies->draw (g, coverFrames[coverFrame], placement.followedBy (designToComponent),
+                           juce::Graphics::highResamplingQuality,
+                           stageWindow.transformedBy (designToComponent).getSmallestIntegerContainer());
+        return;
+    }
+
     g.addTransform (designToComponent);
     g.reduceClipRegion (smokeClip);
     g.setOpacity (coverAmount);
-    // A 708 x 377 frame doubled covers the 1416 x 754 window exactly.
-    g.drawImageTransformed (coverFrames[coverFrame],
-                            juce::AffineTransform::scale (2.0f).translated (stageWindow.getX(), stageWindow.getY()),
-                            false);
+    g.drawImageTransformed (coverFrames[coverFrame], placement, false);
 }
 
 } // namespace panicplatformview

@@ -1,0 +1,80 @@
+#pragma once
+
+// Copies of images as they come out of a transform. Resampling an image through a scaling or
+// turning transform is the software renderer's dearest operation, and the stage draws the same
+// few frames through the same transforms step after step. A copy made once, by drawing the
+// image through its transform moved to the copy's whole-pixel corner into a transparent image,
+// holds exactly the pixels that drawing would blend, so drawing the copy unscaled at that corner
+// gives the same picture for a fraction of the work.
+//
+// The copies are made on first use and kept in least-recently-used order within a byte budget;
+// they belong to one size of the component that draws them (a new size starts afresh). Only a
+// software renderer drawing one component pixel per device pixel uses them: any other context
+// (a vector device, a scaled display) gets the image drawn through its transform as before.
+// Message thread only.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace panicplatformview
+{
+
+class TransformedImageCache
+{
+public:
+    /** The budget in bytes for each whole-pixel area of the component (4 is one ARGB copy of it). */
+    explicit TransformedImageCache (double bytesPerComponentPixel);
+
+    /** Starts afresh when the component's size differs from the last one given; sets the budget. */
+    void useForSize (int width, int height);
+
+    /** Draws `image` through `transform` (image pixels to the context's pixels) at `quality`,
+        from a copy when the context allows it. Only the part inside `limit` (context pixels)
+        is kept in the copy; nothing outside it may need drawing. */
+    void draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+               juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit);
+
+    /** Lets go of every copy. */
+    void clear();
+
+    size_t copyCount() const noexcept { return entries.size(); }
+    size_t bytesHeld() const noexcept { return bytes; }
+    size_t budgetBytes() const noexcept { return budget; }
+
+    /** Whether the context draws copies rather than resampling each time. */
+    static bool contextUsesCopies (juce::Graphics& g);
+
+private:
+    struct Entry
+    {
+        const juce::ImagePixelData* source = nullptr;
+        /** Held so that its pixels, which the key names, cannot be freed and their address reused. */
+        juce::Image sourceImage;
+        juce::AffineTransform transform;
+        juce::Graphics::ResamplingQuality quality = juce::Graphics::highResamplingQuality;
+        juce::Rectangle<int> limit;
+        /** Where the copy sits in context pixels (empty when nothing of the image lands in limit). */
+        juce::Rectangle<int> area;
+        juce::Image copy;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+
+    Entry* find (const juce::ImagePixelData* source, const juce::AffineTransform& transform,
+                 juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit);
+    Entry& make (const juce::Image& image, const juce::AffineTransform& transform,
+                 juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit);
+    void evictDownTo (size_t target, const Entry* keep);
+
+    const double bytesPerPixel;
+    int width = -1, height = -1;
+    size_t budget = 0;
+    size_t bytes = 0;
+    uint64_t useCounter = 0;
+    std::vector<Entry> entries;
+};
+
+} // namespace panicplatformview
