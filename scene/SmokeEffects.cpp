@@ -367,12 +367,13 @@ void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransfor
 
     if (frameCopies != nullptr && TransformedImageCache::contextUsesCopies (g))
     {
-        // The copy is the frame at full opacity; the clip and the opacity apply as it is drawn.
-        g.reduceClipRegion (smokeClip, designToComponent);
+        // The copy is the frame clipped to the smoke's area at full opacity; the opacity
+        // applies as it is drawn.
         g.setOpacity (coverAmount);
         frameCopies->draw (g, coverFrames[coverFrame], placement.followedBy (designToComponent),
                            juce::Graphics::highResamplingQuality,
-                           stageWindow.transformedBy (designToComponent).getSmallestIntegerContainer());
+                           stageWindow.transformedBy (designToComponent).getSmallestIntegerContainer(), &smokeClip,
+                           designToComponent);
         return;
     }
 

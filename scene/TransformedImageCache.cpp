@@ -79,21 +79,25 @@ bool TransformedImageCache::contextUsesCopies (juce::Graphics& g)
 }
 
 void TransformedImageCache::draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
-                                  juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit)
+                                  juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit,
+                                  const juce::Path* clip, const juce::AffineTransform& clipTransform)
 {
     if (! image.isValid())
         return;
 
     if (! contextUsesCopies (g))
     {
+        const juce::Graphics::ScopedSaveState state (g);
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip, clipTransform);
         g.setImageResamplingQuality (quality);
         g.drawImageTransformed (image, transform, false);
         return;
     }
 
-    auto* entry = find (image.getPixelData(), transform, quality, limit);
+    auto* entry = find (image.getPixelData(), transform, quality, limit, clip, clipTransform);
     if (entry == nullptr)
-        entry = &make (image, transform, quality, limit);
+        entry = &make (image, transform, quality, limit, clip, clipTransform);
 
     entry->lastUse = ++useCounter;
     if (entry->copy.isValid())
@@ -109,19 +113,29 @@ void TransformedImageCache::clear()
 TransformedImageCache::Entry* TransformedImageCache::find (const juce::ImagePixelData* source,
                                                            const juce::AffineTransform& transform,
                                                            juce::Graphics::ResamplingQuality quality,
-                                                           juce::Rectangle<int> limit)
+                                                           juce::Rectangle<int> limit, const juce::Path* clip,
+                                                           const juce::AffineTransform& clipTransform)
 {
     for (auto& e : entries)
-        if (e.source == source && e.quality == quality && e.limit == limit && sameTransform (e.transform, transform))
+        if (e.source == source && e.quality == quality && e.limit == limit && sameTransform (e.transform, transform)
+            && e.clipped == (clip != nullptr)
+            && (clip == nullptr || (sameTransform (e.clipTransform, clipTransform) && e.clip == *clip)))
             return &e;
     return nullptr;
 }
 
 TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& image, const juce::AffineTransform& transform,
                                                            juce::Graphics::ResamplingQuality quality,
-                                                           juce::Rectangle<int> limit)
+                                                           juce::Rectangle<int> limit, const juce::Path* clip,
+                                                           const juce::AffineTransform& clipTransform)
 {
     Entry e;
+    e.clipped = clip != nullptr;
+    if (clip != nullptr)
+    {
+        e.clip = *clip;
+        e.clipTransform = clipTransform;
+    }
     e.source = image.getPixelData();
     e.sourceImage = image;
     e.transform = transform;
@@ -136,8 +150,11 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
         juce::Image copy (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
         {
             juce::Graphics cg (copy);
+            cg.setOrigin (-area.getPosition());
+            if (clip != nullptr)
+                cg.reduceClipRegion (*clip, clipTransform);
             cg.setImageResamplingQuality (quality);
-            cg.drawImageTransformed (image, transform.translated ((float) -area.getX(), (float) -area.getY()), false);
+            cg.drawImageTransformed (image, transform, false);
         }
 
         const auto part = visiblePart (copy);

@@ -33,9 +33,12 @@ public:
 
     /** Draws `image` through `transform` (image pixels to the context's pixels) at `quality`,
         from a copy when the context allows it. Only the part inside `limit` (context pixels)
-        is kept in the copy; nothing outside it may need drawing. */
+        is kept in the copy; nothing outside it may need drawing. A `clip` (a path drawn through
+        `clipTransform`) is part of the copy: where its edge meets the image's edge, the two
+        cut the pixel together, as they do when the image is drawn in place. */
     void draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
-               juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit);
+               juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit,
+               const juce::Path* clip = nullptr, const juce::AffineTransform& clipTransform = {});
 
     /** Lets go of every copy. */
     void clear();
@@ -56,6 +59,9 @@ private:
         juce::AffineTransform transform;
         juce::Graphics::ResamplingQuality quality = juce::Graphics::highResamplingQuality;
         juce::Rectangle<int> limit;
+        bool clipped = false;
+        juce::Path clip;
+        juce::AffineTransform clipTransform;
         /** Where the copy sits in context pixels (empty when nothing of the image lands in limit). */
         juce::Rectangle<int> area;
         juce::Image copy;
@@ -64,9 +70,11 @@ private:
     };
 
     Entry* find (const juce::ImagePixelData* source, const juce::AffineTransform& transform,
-                 juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit);
+                 juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit, const juce::Path* clip,
+                 const juce::AffineTransform& clipTransform);
     Entry& make (const juce::Image& image, const juce::AffineTransform& transform,
-                 juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit);
+                 juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit, const juce::Path* clip,
+                 const juce::AffineTransform& clipTransform);
     void evictDownTo (size_t target, const Entry* keep);
 
     const double bytesPerPixel;

@@ -169,3 +169,51 @@ TEST (TransformedImageCache, AnImageLandingOutsideTheLimitDrawsNothingAndAnyOthe
     EXPECT_FLOAT_EQ (context.drawn[0].transform.mat01, t.mat01);
     EXPECT_FLOAT_EQ (context.drawn[0].transform.mat12, t.mat12);
 }
+
+TEST (TransformedImageCache, AClipDrawnWithTheCopyCutsTheImageEdgesItMeetsAsDrawingInPlaceDoes)
+{
+    // The smoke cover's case: the clip's edge lies on the image's edge, between pixels, and
+    // the image is drawn half transparent.
+    const auto image = sprite();
+    const auto view = juce::AffineTransform::scale (0.6215f, 0.6213f);
+    const auto placement = juce::AffineTransform::scale (2.0f).translated (16.0f, 16.0f).followedBy (view);
+    juce::Path clip;
+    clip.setUsingNonZeroWinding (false);
+    clip.addRectangle (16.0f, 16.0f, 194.0f, 262.0f);
+    clip.addRoundedRectangle (60.0f, 90.0f, 70.0f, 40.0f, 20.0f);
+
+    for (const float opacity : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (opacity);
+        auto direct = backdrop();
+        {
+            juce::Graphics g (direct);
+            g.reduceClipRegion (clip, view);
+            g.setOpacity (opacity);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (image, placement, false);
+        }
+
+        pv::TransformedImageCache cache (100.0);
+        cache.useForSize (size, size);
+        auto copied = backdrop();
+        {
+            juce::Graphics g (copied);
+            g.setOpacity (opacity);
+            cache.draw (g, image, placement, juce::Graphics::highResamplingQuality, { 0, 0, size, size }, &clip, view);
+        }
+
+        const auto difference = stagetest::differenceBetween (copied, direct);
+        if (opacity == 1.0f)
+            EXPECT_EQ (difference.pixels, 0);
+        // Half transparent, the pixels the edges cut lose their opacity in two roundings instead of one.
+        EXPECT_LE (difference.largestStep, 1) << difference.where.toString();
+
+        // Another clip is another copy.
+        auto moved = clip;
+        moved.applyTransform (juce::AffineTransform::translation (1.0f, 0.0f));
+        juce::Graphics g (copied);
+        cache.draw (g, image, placement, juce::Graphics::highResamplingQuality, { 0, 0, size, size }, &moved, view);
+        EXPECT_EQ (cache.copyCount(), 2u);
+    }
+}
