@@ -115,6 +115,6 @@ void KorvaneEditor::paint (juce::Graphics& g)
         funSurface.draw (g, 0, getLocalBounds(), [this, bounds] (juce::Graphics& sg)
         {
             korvanepainting::paintFun (sg, bounds, background, bypassCleanPlate, bypassPlate);
-        });
+        }, true);
     }
 }

@@ -56,7 +56,7 @@ void PrescaledPictures::useForSize (int newWidth, int newHeight)
 }
 
 void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int> area,
-                              const std::function<void (juce::Graphics&)>& paintPicture)
+                              const std::function<void (juce::Graphics&)>& paintPicture, bool opaque)
 {
     if (! panicplatformview::TransformedImageCache::contextUsesCopies (g))
     {
@@ -74,14 +74,15 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
         picture.made = true;
         if (! area.isEmpty())
         {
-            juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+            juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, area.getWidth(), area.getHeight(), true,
+                               juce::SoftwareImageType());
             {
                 juce::Graphics pg (image);
                 pg.setOrigin (-area.getPosition());
                 paintPicture (pg);
             }
 
-            const auto part = visiblePart (image);
+            const auto part = opaque ? image.getBounds() : visiblePart (image);
             if (! part.isEmpty())
             {
                 picture.image = copyOfPart (image, part);
@@ -112,6 +113,9 @@ size_t PrescaledPictures::bytesHeld() const noexcept
     size_t n = 0;
     for (const auto& p : pictures)
         if (p.image.isValid())
-            n += (size_t) p.image.getWidth() * (size_t) p.image.getHeight() * sizeof (juce::PixelARGB);
+        {
+            const juce::Image::BitmapData pixels (p.image, juce::Image::BitmapData::readOnly);
+            n += (size_t) pixels.lineStride * (size_t) pixels.height;
+        }
     return n;
 }

@@ -21,8 +21,11 @@ public:
     // Draws picture `key` (0, 1, 2, ...): on first use at this size `paintPicture` paints it, in
     // the context's pixels, into a transparent image covering `area` (context pixels; nothing of
     // the picture may fall outside it). A context that does not draw copies (see
-    // TransformedImageCache::contextUsesCopies) gets `paintPicture` itself every time.
-    void draw (juce::Graphics& g, size_t key, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paintPicture);
+    // TransformedImageCache::contextUsesCopies) gets `paintPicture` itself every time. An
+    // `opaque` picture covers all of `area` with opaque pixels; it is kept without an alpha
+    // channel, which a window without one takes as a plain copy of memory.
+    void draw (juce::Graphics& g, size_t key, juce::Rectangle<int> area, const std::function<void (juce::Graphics&)>& paintPicture,
+               bool opaque = false);
 
     // Lets go of every picture.
     void clear();

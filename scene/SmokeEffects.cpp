@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace panicplatformview
 {
@@ -321,12 +322,14 @@ bool SmokeEffects::underlyingDamageVisible (juce::Rectangle<float> area) const
 
 void SmokeEffects::paint (juce::Graphics& g, const juce::AffineTransform& designToComponent) const
 {
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (designToComponent);
-    g.reduceClipRegion (smokeClip);
-
     if (coverAmount >= 1.0f || ! puffImage.isValid())
         return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (designToComponent);
+    // The clip is a path over the whole stage window, dear to rasterise: only made when a puff
+    // is to be drawn.
+    bool clipped = false;
 
     for (size_t slot = 0; slot < puffs.size(); ++slot)
     {
@@ -340,6 +343,9 @@ void SmokeEffects::paint (juce::Graphics& g, const juce::AffineTransform& design
         const auto alpha = puffOpacityAt (p);
         if (! (alpha > 0.0f))
             continue;
+
+        if (! std::exchange (clipped, true))
+            g.reduceClipRegion (smokeClip);
 
         const auto bounds = puffBounds (slot);
         g.setOpacity (alpha);
