@@ -97,7 +97,7 @@ void KorvaneForegroundOverlay::visibilityChanged()
     if (! isVisible())
     {
         layerPictures.clear();
-        coverFrameCopies.clear();
+        coverFrameCopies.reset();
     }
 }
 
@@ -127,11 +127,13 @@ void KorvaneForegroundOverlay::paint (juce::Graphics& g)
 
     if (smokeEffects != nullptr)
     {
-        coverFrameCopies.useForSize (getWidth(), getHeight());
-        smokeEffects->paintCoverOnly (g, view, &coverFrameCopies);
-        // Copies of a cover that no longer shows are let go of.
+        // Copies of a cover that does not show are let go of; room for the whole loop else.
         if (smokeEffects->coverAmount <= 0.0f)
-            coverFrameCopies.clear();
+            coverFrameCopies.reset();
+        else if (coverFrameCopies == nullptr || ! coverFrameCopies->isForSize (getWidth(), getHeight()))
+            coverFrameCopies = panicplatformview::sharedTransformedImageCache ("smoke cover", getWidth(), getHeight(), 48.0);
+
+        smokeEffects->paintCoverOnly (g, view, coverFrameCopies.get());
     }
 
     if (background.isValid())

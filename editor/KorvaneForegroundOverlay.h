@@ -49,7 +49,7 @@ private:
     // The fixed layers as painted at the overlay's size, and the smoke cover's frames as drawn
     // at it (all 16 of its loop while the cover shows; none while it does not).
     PrescaledPictures layerPictures;
-    panicplatformview::TransformedImageCache coverFrameCopies { 48.0 };
+    std::shared_ptr<panicplatformview::TransformedImageCache> coverFrameCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneForegroundOverlay)
 };

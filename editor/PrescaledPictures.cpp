@@ -1,5 +1,6 @@
 #include "editor/PrescaledPictures.h"
 
+#include "scene/PageBackedImage.h"
 #include "scene/TransformedImageCache.h"
 
 #include <cstring>
@@ -36,7 +37,7 @@ juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
     if (part == image.getBounds())
         return image;
 
-    juce::Image result (juce::Image::ARGB, part.getWidth(), part.getHeight(), false, juce::SoftwareImageType());
+    auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
     const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
     juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < part.getHeight(); ++y)
@@ -74,8 +75,8 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
         picture.made = true;
         if (! area.isEmpty())
         {
-            juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, area.getWidth(), area.getHeight(), true,
-                               juce::SoftwareImageType());
+            auto image = panicplatformview::makePageBackedImage (opaque ? juce::Image::RGB : juce::Image::ARGB, area.getWidth(),
+                                                                 area.getHeight());
             {
                 juce::Graphics pg (image);
                 pg.setOrigin (-area.getPosition());

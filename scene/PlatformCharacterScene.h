@@ -361,8 +361,9 @@ private:
     /** The tilt-dependent geometry must be recomputed before the next activation or paint. */
     bool geometryDirty = false;
 
-    /** The characters, the platform and the bottom fire as last drawn at this size. */
-    TransformedImageCache drawnFrames { 40.0 };
+    /** The characters, the platform and the bottom fire as drawn at this size (shared with
+        every stage of the same size); none while hidden. */
+    std::shared_ptr<TransformedImageCache> drawnFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlatformCharacterScene)
 };

@@ -150,7 +150,7 @@ void PlatformCharacterScene::updateAnimationActivity()
     suspendExceptionSchedule();
     restSmokePuffs (smokeEffects);
     // A hidden stage keeps no copies of its frames; they are made again when it shows.
-    drawnFrames.clear();
+    drawnFrames.reset();
     recordedSceneBounds = sceneDesignBounds();
 }
 

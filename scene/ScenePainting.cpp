@@ -28,11 +28,13 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const auto view = designToComponent();
-    drawnFrames.useForSize (getWidth(), getHeight());
+    // Room for what one burning stage draws: about ten pictures of the stage's size.
+    if (drawnFrames == nullptr || ! drawnFrames->isForSize (getWidth(), getHeight()))
+        drawnFrames = sharedTransformedImageCache ("stage frames", getWidth(), getHeight(), 40.0);
     const auto component = getLocalBounds();
     const auto draw = [this, &g, &view, component] (const juce::Image& image, const juce::AffineTransform& t)
     {
-        drawnFrames.draw (g, image, t.followedBy (view), juce::Graphics::highResamplingQuality, component);
+        drawnFrames->draw (g, image, t.followedBy (view), juce::Graphics::highResamplingQuality, component);
     };
     // A fire follows its character's frame to any fraction of a pixel, so the same picture
     // seldom comes back at the same place: it is drawn through its transform every time.
@@ -127,7 +129,7 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
             g.reduceClipRegion (fireWindow);
             for (size_t layer = 0; layer < layerImages.size(); ++layer)
                 if (layers.placements[layer].inUse)
-                    drawnFrames.draw (g, fireImageAt (*layerImages[layer], fireStep), layers.placements[layer].transform.followedBy (view),
+                    drawnFrames->draw (g, fireImageAt (*layerImages[layer], fireStep), layers.placements[layer].transform.followedBy (view),
                                       juce::Graphics::mediumResamplingQuality, fireWindow.getIntersection (component));
         }
         else

@@ -1,8 +1,13 @@
 #include "scene/TransformedImageCache.h"
 
+#include "scene/PageBackedImage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace panicplatformview
 {
@@ -47,9 +52,15 @@ namespace
         return { left, top, right - left + 1, bottom - top + 1 };
     }
 
+    const void* firstPixel (const juce::Image& image)
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        return pixels.data;
+    }
+
     juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
     {
-        juce::Image result (juce::Image::ARGB, part.getWidth(), part.getHeight(), false, juce::SoftwareImageType());
+        auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
         const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
         juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < part.getHeight(); ++y)
@@ -95,7 +106,7 @@ void TransformedImageCache::draw (juce::Graphics& g, const juce::Image& image, c
         return;
     }
 
-    auto* entry = find (image.getPixelData(), transform, quality, limit, clip, clipTransform);
+    auto* entry = find (image, transform, quality, limit, clip, clipTransform);
     if (entry == nullptr)
         entry = &make (image, transform, quality, limit, clip, clipTransform);
 
@@ -110,14 +121,16 @@ void TransformedImageCache::clear()
     bytes = 0;
 }
 
-TransformedImageCache::Entry* TransformedImageCache::find (const juce::ImagePixelData* source,
+TransformedImageCache::Entry* TransformedImageCache::find (const juce::Image& image,
                                                            const juce::AffineTransform& transform,
                                                            juce::Graphics::ResamplingQuality quality,
                                                            juce::Rectangle<int> limit, const juce::Path* clip,
                                                            const juce::AffineTransform& clipTransform)
 {
+    const auto* source = firstPixel (image);
     for (auto& e : entries)
-        if (e.source == source && e.quality == quality && e.limit == limit && sameTransform (e.transform, transform)
+        if (e.source == source && e.sourceWidth == image.getWidth() && e.sourceHeight == image.getHeight()
+            && e.quality == quality && e.limit == limit && sameTransform (e.transform, transform)
             && e.clipped == (clip != nullptr)
             && (clip == nullptr || (sameTransform (e.clipTransform, clipTransform) && e.clip == *clip)))
             return &e;
@@ -136,7 +149,9 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
         e.clip = *clip;
         e.clipTransform = clipTransform;
     }
-    e.source = image.getPixelData();
+    e.source = firstPixel (image);
+    e.sourceWidth = image.getWidth();
+    e.sourceHeight = image.getHeight();
     e.sourceImage = image;
     e.transform = transform;
     e.quality = quality;
@@ -147,7 +162,7 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
     const auto area = image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().expanded (1).getIntersection (limit);
     if (! area.isEmpty())
     {
-        juce::Image copy (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+        auto copy = makePageBackedImage (juce::Image::ARGB, area.getWidth(), area.getHeight());
         {
             juce::Graphics cg (copy);
             cg.setOrigin (-area.getPosition());
@@ -185,6 +200,24 @@ void TransformedImageCache::evictDownTo (size_t target, const Entry* keep)
         bytes -= oldest->bytes;
         entries.erase (oldest);
     }
+}
+
+std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* purpose, int width, int height,
+                                                                   double bytesPerComponentPixel)
+{
+    static std::map<std::tuple<std::string, int, int>, std::weak_ptr<TransformedImageCache>> caches;
+
+    for (auto it = caches.begin(); it != caches.end();)
+        it = it->second.expired() ? caches.erase (it) : std::next (it);
+
+    auto& slot = caches[{ purpose, width, height }];
+    if (auto cache = slot.lock())
+        return cache;
+
+    auto cache = std::make_shared<TransformedImageCache> (bytesPerComponentPixel);
+    cache->useForSize (width, height);
+    slot = cache;
+    return cache;
 }
 
 } // namespace panicplatformview

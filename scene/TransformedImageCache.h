@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace panicplatformview
@@ -30,6 +31,7 @@ public:
 
     /** Starts afresh when the component's size differs from the last one given; sets the budget. */
     void useForSize (int width, int height);
+    bool isForSize (int w, int h) const noexcept { return w == width && h == height; }
 
     /** Draws `image` through `transform` (image pixels to the context's pixels) at `quality`,
         from a copy when the context allows it. Only the part inside `limit` (context pixels)
@@ -53,7 +55,10 @@ public:
 private:
     struct Entry
     {
-        const juce::ImagePixelData* source = nullptr;
+        /** The source's first pixel and size: the same pixels, whichever image object (a frame
+            cut from an atlas, say) shows them. */
+        const void* source = nullptr;
+        int sourceWidth = 0, sourceHeight = 0;
         /** Held so that its pixels, which the key names, cannot be freed and their address reused. */
         juce::Image sourceImage;
         juce::AffineTransform transform;
@@ -69,7 +74,7 @@ private:
         uint64_t lastUse = 0;
     };
 
-    Entry* find (const juce::ImagePixelData* source, const juce::AffineTransform& transform,
+    Entry* find (const juce::Image& image, const juce::AffineTransform& transform,
                  juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit, const juce::Path* clip,
                  const juce::AffineTransform& clipTransform);
     Entry& make (const juce::Image& image, const juce::AffineTransform& transform,
@@ -84,5 +89,11 @@ private:
     uint64_t useCounter = 0;
     std::vector<Entry> entries;
 };
+
+/** The copies made for one purpose (say "stage frames") at one component size, shared by every
+    component of that size in the process: the same frames drawn through the same transforms in
+    two windows are copied once. They go when the last holder lets go. */
+std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* purpose, int width, int height,
+                                                                   double bytesPerComponentPixel);
 
 } // namespace panicplatformview

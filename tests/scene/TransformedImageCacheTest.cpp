@@ -205,7 +205,9 @@ TEST (TransformedImageCache, AClipDrawnWithTheCopyCutsTheImageEdgesItMeetsAsDraw
 
         const auto difference = stagetest::differenceBetween (copied, direct);
         if (opacity == 1.0f)
+        {
             EXPECT_EQ (difference.pixels, 0);
+        }
         // Half transparent, the pixels the edges cut lose their opacity in two roundings instead of one.
         EXPECT_LE (difference.largestStep, 1) << difference.where.toString();
 
@@ -216,4 +218,38 @@ TEST (TransformedImageCache, AClipDrawnWithTheCopyCutsTheImageEdgesItMeetsAsDraw
         cache.draw (g, image, placement, juce::Graphics::highResamplingQuality, { 0, 0, size, size }, &moved, view);
         EXPECT_EQ (cache.copyCount(), 2u);
     }
+}
+
+TEST (TransformedImageCache, StagesOfOneSizeShareTheCopiesOfTheSamePixelsUntilTheLastLetsGo)
+{
+    // Two windows cut their frames from one decoded atlas: two image objects, the same pixels.
+    juce::Image atlas (juce::Image::ARGB, 200, 140, true);
+    {
+        juce::Graphics g (atlas);
+        g.drawImageAt (sprite(), 0, 0);
+        g.drawImageAt (sprite(), 100, 0);
+    }
+    const auto frameOfFirst = atlas.getClippedImage ({ 100, 0, 97, 131 });
+    const auto frameOfSecond = atlas.getClippedImage ({ 100, 0, 97, 131 });
+    const auto otherFrame = atlas.getClippedImage ({ 0, 0, 97, 131 });
+    const auto t = transformCases[0].transform;
+
+    auto first = pv::sharedTransformedImageCache ("test frames", size, size, 100.0);
+    auto second = pv::sharedTransformedImageCache ("test frames", size, size, 100.0);
+    EXPECT_EQ (first, second);
+    EXPECT_NE (first, pv::sharedTransformedImageCache ("test frames", size + 4, size + 3, 100.0));
+    EXPECT_NE (first, pv::sharedTransformedImageCache ("other purpose", size, size, 100.0));
+
+    auto picture = backdrop();
+    juce::Graphics g (picture);
+    first->draw (g, frameOfFirst, t, juce::Graphics::highResamplingQuality, { 0, 0, size, size });
+    second->draw (g, frameOfSecond, t, juce::Graphics::highResamplingQuality, { 0, 0, size, size });
+    EXPECT_EQ (first->copyCount(), 1u);
+    second->draw (g, otherFrame, t, juce::Graphics::highResamplingQuality, { 0, 0, size, size });
+    EXPECT_EQ (first->copyCount(), 2u);
+
+    first.reset();
+    EXPECT_EQ (pv::sharedTransformedImageCache ("test frames", size, size, 100.0)->copyCount(), 2u);
+    second.reset();
+    EXPECT_EQ (pv::sharedTransformedImageCache ("test frames", size, size, 100.0)->copyCount(), 0u);
 }
