@@ -47,7 +47,8 @@ private:
     juce::Path leftArrowOutline;
     juce::Path rightArrowOutline;
     // The fixed layers as painted at the overlay's size, and the smoke cover's frames as drawn
-    // at it (all 16 of its loop while the cover shows; none while it does not).
+    // at it, shared with every overlay of that size (the 16 frames of its loop while the cover
+    // shows; none held here while it does not).
     PrescaledPictures layerPictures;
     std::shared_ptr<panicplatformview::TransformedImageCache> coverFrameCopies;
 

@@ -34,9 +34,6 @@ juce::Rectangle<int> visiblePart (const juce::Image& image)
 
 juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
 {
-    if (part == image.getBounds())
-        return image;
-
     auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
     const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
     juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
@@ -75,8 +72,10 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
         picture.made = true;
         if (! area.isEmpty())
         {
-            auto image = panicplatformview::makePageBackedImage (opaque ? juce::Image::RGB : juce::Image::ARGB, area.getWidth(),
-                                                                 area.getHeight());
+            // An opaque picture is kept whole; any other is painted first into an ordinary image
+            // (the heap has warm memory for it) and only its visible part kept.
+            auto image = opaque ? panicplatformview::makePageBackedImage (juce::Image::RGB, area.getWidth(), area.getHeight())
+                                : juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
             {
                 juce::Graphics pg (image);
                 pg.setOrigin (-area.getPosition());
@@ -86,7 +85,7 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
             const auto part = opaque ? image.getBounds() : visiblePart (image);
             if (! part.isEmpty())
             {
-                picture.image = copyOfPart (image, part);
+                picture.image = opaque ? image : copyOfPart (image, part);
                 picture.position = area.getPosition() + part.getPosition();
             }
         }

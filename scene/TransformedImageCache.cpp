@@ -162,7 +162,9 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
     const auto area = image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().expanded (1).getIntersection (limit);
     if (! area.isEmpty())
     {
-        auto copy = makePageBackedImage (juce::Image::ARGB, area.getWidth(), area.getHeight());
+        // Drawn first into an ordinary image (the heap has warm memory for it), then only its
+        // visible part is kept, in pages of its own.
+        juce::Image copy (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
         {
             juce::Graphics cg (copy);
             cg.setOrigin (-area.getPosition());
@@ -175,7 +177,7 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
         const auto part = visiblePart (copy);
         if (! part.isEmpty())
         {
-            e.copy = part == copy.getBounds() ? copy : copyOfPart (copy, part);
+            e.copy = copyOfPart (copy, part);
             e.area = part + area.getPosition();
             e.bytes = (size_t) part.getWidth() * (size_t) part.getHeight() * sizeof (juce::PixelARGB);
         }
