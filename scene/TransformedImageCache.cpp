@@ -142,6 +142,7 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
                                                            juce::Rectangle<int> limit, const juce::Path* clip,
                                                            const juce::AffineTransform& clipTransform)
 {
+    ++made;
     Entry e;
     e.clipped = clip != nullptr;
     if (clip != nullptr)

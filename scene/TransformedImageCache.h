@@ -48,6 +48,8 @@ public:
     size_t copyCount() const noexcept { return entries.size(); }
     size_t bytesHeld() const noexcept { return bytes; }
     size_t budgetBytes() const noexcept { return budget; }
+    /** How many copies have been made in all (a measure of how often drawing found none). */
+    size_t copiesMade() const noexcept { return made; }
 
     /** Whether the context draws copies rather than resampling each time. */
     static bool contextUsesCopies (juce::Graphics& g);
@@ -87,6 +89,7 @@ private:
     size_t budget = 0;
     size_t bytes = 0;
     uint64_t useCounter = 0;
+    size_t made = 0;
     std::vector<Entry> entries;
 };
 

@@ -131,9 +131,12 @@ TEST (TransformedImageCache, CopiesAreKeptPerImageTransformQualityAndLimitWithin
     cache.draw (g, image, at (1.25f), juce::Graphics::highResamplingQuality, all);
     EXPECT_EQ (cache.copyCount(), 2u);
     EXPECT_LE (cache.bytesHeld(), cache.budgetBytes());
-    const auto held = cache.bytesHeld();
+    const auto made = cache.copiesMade();
+    cache.draw (g, image, at (1.25f), juce::Graphics::highResamplingQuality, all);
     cache.draw (g, image, at (0.25f), juce::Graphics::highResamplingQuality, all);
-    EXPECT_EQ (cache.bytesHeld(), held) << "the copy used last before the new one was kept";
+    EXPECT_EQ (cache.copiesMade(), made) << "the copy used last before the new one was kept";
+    cache.draw (g, other, at (0.25f), juce::Graphics::highResamplingQuality, all);
+    EXPECT_EQ (cache.copiesMade(), made + 1) << "the copy used longest ago went";
 
     cache.draw (g, image, at (0.25f), juce::Graphics::lowResamplingQuality, { 0, 0, 50, 50 });
     EXPECT_LE (cache.bytesHeld(), cache.budgetBytes());
