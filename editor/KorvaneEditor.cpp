@@ -244,6 +244,8 @@ void KorvaneEditor::applyAppearance()
     lookAndFeel->setSerious (serious);
     sendLookAndFeelChange();
 
+    if (serious)
+        funSurface.clear();
     scene->setVisible (! serious);
     foregroundOverlay->setVisible (! serious);
 

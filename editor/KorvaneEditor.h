@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/PrescaledPictures.h"
+
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -69,6 +71,8 @@ private:
     juce::Image bypassPlate;
     juce::Image seriousBackground;
     juce::Image headerByline;
+    // The Fun surface as painted at the window's size (empty in Serious).
+    PrescaledPictures funSurface;
     bool serious = false;
     std::unique_ptr<panicplatformview::PlatformCharacterScene> scene;
     // Declared after the scene, whose smoke effects it reads, so that it goes first.

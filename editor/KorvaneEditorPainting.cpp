@@ -111,6 +111,10 @@ void KorvaneEditor::paint (juce::Graphics& g)
     }
     else
     {
-        korvanepainting::paintFun (g, bounds, background, bypassCleanPlate, bypassPlate);
+        funSurface.useForSize (getWidth(), getHeight());
+        funSurface.draw (g, 0, getLocalBounds(), [this, bounds] (juce::Graphics& sg)
+        {
+            korvanepainting::paintFun (sg, bounds, background, bypassCleanPlate, bypassPlate);
+        }, true);
     }
 }

@@ -92,54 +92,95 @@ juce::Image KorvaneForegroundOverlay::isolateBypassPlate (const juce::Image& pla
     return lettering;
 }
 
+void KorvaneForegroundOverlay::visibilityChanged()
+{
+    if (! isVisible())
+    {
+        layerPictures.clear();
+        coverFrameCopies.reset();
+    }
+}
+
 void KorvaneForegroundOverlay::paint (juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / designWidth, (float) getHeight() / designHeight));
+    const auto view = juce::AffineTransform::scale ((float) getWidth() / designWidth, (float) getHeight() / designHeight);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    layerPictures.useForSize (getWidth(), getHeight());
 
-    drawImageClippedTo (g, referenceMockup, underSmokeOutline);
+    // Every layer but the smoke cover is the same at every repaint of one size: each is
+    // painted once, in the design space scaled to the overlay, inside the area it can reach.
+    const auto layer = [this, &g, &view] (size_t key, juce::Rectangle<float> designArea,
+                                          const std::function<void (juce::Graphics&)>& paintLayer)
+    {
+        const auto area = designArea.transformedBy (view).getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+        layerPictures.draw (g, key, area, [&view, &paintLayer] (juce::Graphics& lg)
+        {
+            lg.addTransform (view);
+            lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            paintLayer (lg);
+        });
+    };
+
+    if (referenceMockup.isValid())
+        layer (0, underSmokeOutline.getBounds(), [this] (juce::Graphics& lg) { drawImageClippedTo (lg, referenceMockup, underSmokeOutline); });
 
     if (smokeEffects != nullptr)
-        smokeEffects->paintCoverOnly (g, {});
-
-    if (background.isValid())
     {
-        const juce::Graphics::ScopedSaveState strip (g);
-        g.reduceClipRegion (panicplatformview::bottomFireForegroundRestoreScene);
-        g.drawImageAt (background, 0, 0, false);
+        // Copies of a cover that does not show are let go of; room for the whole loop else.
+        if (smokeEffects->coverAmount <= 0.0f)
+            coverFrameCopies.reset();
+        else if (coverFrameCopies == nullptr || ! coverFrameCopies->isForSize (getWidth(), getHeight()))
+            coverFrameCopies = panicplatformview::sharedTransformedImageCache ("smoke cover", getWidth(), getHeight(), 48.0);
+
+        smokeEffects->paintCoverOnly (g, view, coverFrameCopies.get());
     }
 
-    drawImageClippedTo (g, referenceMockup, overSmokeOutline);
+    if (background.isValid())
+        layer (1, panicplatformview::bottomFireForegroundRestoreScene.toFloat(), [this] (juce::Graphics& lg)
+        {
+            lg.reduceClipRegion (panicplatformview::bottomFireForegroundRestoreScene);
+            lg.drawImageAt (background, 0, 0, false);
+        });
+
+    if (referenceMockup.isValid())
+        layer (2, overSmokeOutline.getBounds(), [this] (juce::Graphics& lg) { drawImageClippedTo (lg, referenceMockup, overSmokeOutline); });
 
     if (bypassLettering.isValid())
-        g.drawImageAt (bypassLettering, bypassLetteringPosition.x, bypassLetteringPosition.y, false);
+        layer (3, bypassLettering.getBounds().toFloat() + bypassLetteringPosition.toFloat(), [this] (juce::Graphics& lg)
+        {
+            lg.drawImageAt (bypassLettering, bypassLetteringPosition.x, bypassLetteringPosition.y, false);
+        });
 
     if (plainBackground.isValid())
     {
-        const juce::Graphics::ScopedSaveState face (g);
-        juce::Path faceOutline;
-        faceOutline.addEllipse (tiltDialFace);
-        g.reduceClipRegion (faceOutline);
-        drawPart (g, plainBackground, tiltDialFaceSource, tiltDialFace.toNearestInt());
-    }
+        layer (4, tiltDialFace, [this] (juce::Graphics& lg)
+        {
+            juce::Path faceOutline;
+            faceOutline.addEllipse (tiltDialFace);
+            lg.reduceClipRegion (faceOutline);
+            drawPart (lg, plainBackground, tiltDialFaceSource, tiltDialFace.toNearestInt());
+        });
 
-    drawPart (g, plainBackground, tiltReadoutPlateSource, tiltReadoutPlate);
+        layer (5, tiltReadoutPlate.toFloat(), [this] (juce::Graphics& lg) { drawPart (lg, plainBackground, tiltReadoutPlateSource, tiltReadoutPlate); });
+    }
 
     if (referenceMockup.isValid())
     {
         juce::Path arrows (leftArrowOutline);
         arrows.addPath (rightArrowOutline);
 
+        layer (6, arrows.getBounds(), [this, &arrows] (juce::Graphics& lg)
         {
-            const juce::Graphics::ScopedSaveState arrowState (g);
-            g.reduceClipRegion (arrows);
-            drawPart (g, referenceMockup, arrowFillSource, arrowFill);
-        }
+            lg.reduceClipRegion (arrows);
+            drawPart (lg, referenceMockup, arrowFillSource, arrowFill);
+        });
 
         const auto mirror = foregroundoutlines::mirrorAboutTiltDial();
-        const juce::Graphics::ScopedSaveState mirroredState (g);
-        g.reduceClipRegion (arrows, mirror);
-        g.drawImageTransformed (referenceMockup, mirror, false);
+        layer (7, arrows.getBoundsTransformed (mirror), [this, &arrows, &mirror] (juce::Graphics& lg)
+        {
+            lg.reduceClipRegion (arrows, mirror);
+            lg.drawImageTransformed (referenceMockup, mirror, false);
+        });
     }
 }

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/PrescaledPictures.h"
+#include "scene/TransformedImageCache.h"
+
 namespace panicplatformview
 {
 class SmokeEffects;
@@ -30,6 +33,8 @@ public:
     static juce::Image isolateBypassPlate (const juce::Image& plate);
 
     void paint (juce::Graphics&) override;
+    // A hidden overlay keeps no pictures.
+    void visibilityChanged() override;
 
 private:
     juce::Image background;      // the editor's composited Fun backdrop
@@ -41,6 +46,11 @@ private:
     juce::Path overSmokeOutline;
     juce::Path leftArrowOutline;
     juce::Path rightArrowOutline;
+    // The fixed layers as painted at the overlay's size, and the smoke cover's frames as drawn
+    // at it, shared with every overlay of that size (the 16 frames of its loop while the cover
+    // shows; none held here while it does not).
+    PrescaledPictures layerPictures;
+    std::shared_ptr<panicplatformview::TransformedImageCache> coverFrameCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneForegroundOverlay)
 };

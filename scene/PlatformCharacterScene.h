@@ -16,6 +16,7 @@
 #include "scene/CharacterSources.h"
 #include "scene/FrameTables.h"
 #include "scene/SmokeEffects.h"
+#include "scene/TransformedImageCache.h"
 
 namespace panicplatformview
 {
@@ -359,6 +360,10 @@ public:
 private:
     /** The tilt-dependent geometry must be recomputed before the next activation or paint. */
     bool geometryDirty = false;
+
+    /** The characters, the platform and the bottom fire as drawn at this size (shared with
+        every stage of the same size); none while hidden. */
+    std::shared_ptr<TransformedImageCache> drawnFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlatformCharacterScene)
 };

@@ -149,6 +149,8 @@ void PlatformCharacterScene::updateAnimationActivity()
     stopTimer();
     suspendExceptionSchedule();
     restSmokePuffs (smokeEffects);
+    // A hidden stage keeps no copies of its frames; they are made again when it shows.
+    drawnFrames.reset();
     recordedSceneBounds = sceneDesignBounds();
 }
 

@@ -28,7 +28,17 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const auto view = designToComponent();
-    const auto draw = [&g, &view] (const juce::Image& image, const juce::AffineTransform& t)
+    // Room for what one burning stage draws: about ten pictures of the stage's size.
+    if (drawnFrames == nullptr || ! drawnFrames->isForSize (getWidth(), getHeight()))
+        drawnFrames = sharedTransformedImageCache ("stage frames", getWidth(), getHeight(), 40.0);
+    const auto component = getLocalBounds();
+    const auto draw = [this, &g, &view, component] (const juce::Image& image, const juce::AffineTransform& t)
+    {
+        drawnFrames->draw (g, image, t.followedBy (view), juce::Graphics::highResamplingQuality, component);
+    };
+    // A fire follows its character's frame to any fraction of a pixel, so the same picture
+    // seldom comes back at the same place: it is drawn through its transform every time.
+    const auto drawFire = [&g, &view] (const juce::Image& image, const juce::AffineTransform& t)
     {
         g.drawImageTransformed (image, t.followedBy (view));
     };
@@ -44,16 +54,16 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
         // run three steps ahead of the others so that no two flicker alike.
         const auto& aheadFire = fireImageAt (mainBodyFireImages, fireStep + 3);
         if (ignited[0])
-            draw (fireImageAt (mainBodyFireImages, fireStep), bodyFireTransform (0));
+            drawFire (fireImageAt (mainBodyFireImages, fireStep), bodyFireTransform (0));
         if (ignited[2])
-            draw (aheadFire, bodyFireTransform (2));
+            drawFire (aheadFire, bodyFireTransform (2));
         if (ignited[1])
-            draw (smallAttachmentFireImages[smallAttachmentFireStep % smallAttachmentFireImages.size()],
-                  headstockFireTransform());
+            drawFire (smallAttachmentFireImages[smallAttachmentFireStep % smallAttachmentFireImages.size()],
+                      headstockFireTransform());
         if (ignited[3])
         {
-            draw (fireImageAt (mainBodyFireImages, fireStep), cymbalFireTransform (0));
-            draw (aheadFire, cymbalFireTransform (1));
+            drawFire (fireImageAt (mainBodyFireImages, fireStep), cymbalFireTransform (0));
+            drawFire (aheadFire, cymbalFireTransform (1));
         }
 
         for (size_t i = 0; i < 4; ++i)
@@ -107,16 +117,30 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
 
         // The fire under the platform, inside the stage window; its large layers look the same
         // at medium quality and cost far less to draw.
-        g.saveState();
-        g.addTransform (view);
-        g.reduceClipRegion (bottomFireClipScene.toNearestInt());
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
         const auto layers = bottomFireLayersForSaturation ((double) displayedSaturation);
         const std::array<const std::array<juce::Image, 8>*, 3> layerImages { &bottomSimmerFireImages, &bottomMediumFireImages,
                                                                              &bottomWideFireImages };
-        for (size_t layer = 0; layer < layerImages.size(); ++layer)
-            if (layers.placements[layer].inUse)
-                g.drawImageTransformed (fireImageAt (*layerImages[layer], fireStep), layers.placements[layer].transform);
+        g.saveState();
+        if (TransformedImageCache::contextUsesCopies (g))
+        {
+            // The stage window scaled to the component is clipped to whole pixels, as the
+            // renderer clips a rectangle given in design units.
+            const auto fireWindow = bottomFireClipScene.toNearestInt().toFloat().transformedBy (view).getSmallestIntegerContainer();
+            g.reduceClipRegion (fireWindow);
+            for (size_t layer = 0; layer < layerImages.size(); ++layer)
+                if (layers.placements[layer].inUse)
+                    drawnFrames->draw (g, fireImageAt (*layerImages[layer], fireStep), layers.placements[layer].transform.followedBy (view),
+                                      juce::Graphics::mediumResamplingQuality, fireWindow.getIntersection (component));
+        }
+        else
+        {
+            g.addTransform (view);
+            g.reduceClipRegion (bottomFireClipScene.toNearestInt());
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            for (size_t layer = 0; layer < layerImages.size(); ++layer)
+                if (layers.placements[layer].inUse)
+                    g.drawImageTransformed (fireImageAt (*layerImages[layer], fireStep), layers.placements[layer].transform);
+        }
         g.restoreState();
     }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace panicplatformview
 {
@@ -321,12 +322,14 @@ bool SmokeEffects::underlyingDamageVisible (juce::Rectangle<float> area) const
 
 void SmokeEffects::paint (juce::Graphics& g, const juce::AffineTransform& designToComponent) const
 {
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (designToComponent);
-    g.reduceClipRegion (smokeClip);
-
     if (coverAmount >= 1.0f || ! puffImage.isValid())
         return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (designToComponent);
+    // The clip is a path over the whole stage window, dear to rasterise: only made when a puff
+    // is to be drawn.
+    bool clipped = false;
 
     for (size_t slot = 0; slot < puffs.size(); ++slot)
     {
@@ -340,6 +343,9 @@ void SmokeEffects::paint (juce::Graphics& g, const juce::AffineTransform& design
         const auto alpha = puffOpacityAt (p);
         if (! (alpha > 0.0f))
             continue;
+
+        if (! std::exchange (clipped, true))
+            g.reduceClipRegion (smokeClip);
 
         const auto bounds = puffBounds (slot);
         g.setOpacity (alpha);
@@ -355,19 +361,32 @@ bool SmokeEffects::hasCoverPicture() const
     return coverFrame < coverFrames.size() && coverFrames[coverFrame].isValid();
 }
 
-void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent) const
+void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent,
+                                  TransformedImageCache* frameCopies) const
 {
     if (coverAmount <= 0.0f || ! hasCoverPicture())
         return;
 
+    // A 708 x 377 frame doubled covers the 1416 x 754 window exactly.
+    const auto placement = juce::AffineTransform::scale (2.0f).translated (stageWindow.getX(), stageWindow.getY());
     juce::Graphics::ScopedSaveState state (g);
+
+    if (frameCopies != nullptr && TransformedImageCache::contextUsesCopies (g))
+    {
+        // The copy is the frame clipped to the smoke's area at full opacity; the opacity
+        // applies as it is drawn.
+        g.setOpacity (coverAmount);
+        frameCopies->draw (g, coverFrames[coverFrame], placement.followedBy (designToComponent),
+                           juce::Graphics::highResamplingQuality,
+                           stageWindow.transformedBy (designToComponent).getSmallestIntegerContainer(), &smokeClip,
+                           designToComponent);
+        return;
+    }
+
     g.addTransform (designToComponent);
     g.reduceClipRegion (smokeClip);
     g.setOpacity (coverAmount);
-    // A 708 x 377 frame doubled covers the 1416 x 754 window exactly.
-    g.drawImageTransformed (coverFrames[coverFrame],
-                            juce::AffineTransform::scale (2.0f).translated (stageWindow.getX(), stageWindow.getY()),
-                            false);
+    g.drawImageTransformed (coverFrames[coverFrame], placement, false);
 }
 
 } // namespace panicplatformview

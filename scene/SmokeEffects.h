@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "scene/TransformedImageCache.h"
+
 #include <array>
 #include <cstddef>
 
@@ -70,8 +72,10 @@ public:
     /** Draws the live puffs. */
     void paint (juce::Graphics& g, const juce::AffineTransform& designToComponent) const;
 
-    /** Draws the cover with the cover amount as opacity. */
-    void paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent) const;
+    /** Draws the cover with the cover amount as opacity, through `frameCopies` when given
+        (at high resampling quality; without copies, at the context's). */
+    void paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent,
+                         TransformedImageCache* frameCopies = nullptr) const;
 
     juce::Image coverAtlas;
     juce::Image puffImage;

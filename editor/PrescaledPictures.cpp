@@ -1,0 +1,121 @@
+#include "editor/PrescaledPictures.h"
+
+#include "scene/PageBackedImage.h"
+#include "scene/TransformedImageCache.h"
+
+#include <cstring>
+
+namespace
+{
+// The rows and columns holding any pixel that is not fully transparent: a transparent pixel
+// leaves what lies beneath exactly as it was.
+juce::Rectangle<int> visiblePart (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = 0; x < pixels.width; ++x)
+            if (row[x].getAlpha() != 0)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = y;
+            }
+    }
+
+    if (right < left)
+        return {};
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
+juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
+{
+    auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
+    const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
+    juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < part.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) part.getWidth() * sizeof (juce::PixelARGB));
+    return result;
+}
+} // namespace
+
+void PrescaledPictures::useForSize (int newWidth, int newHeight)
+{
+    if (newWidth == width && newHeight == height)
+        return;
+
+    clear();
+    width = newWidth;
+    height = newHeight;
+}
+
+void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int> area,
+                              const std::function<void (juce::Graphics&)>& paintPicture, bool opaque)
+{
+    if (! panicplatformview::TransformedImageCache::contextUsesCopies (g))
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        paintPicture (g);
+        return;
+    }
+
+    if (key >= pictures.size())
+        pictures.resize (key + 1);
+
+    auto& picture = pictures[key];
+    if (! picture.made)
+    {
+        picture.made = true;
+        if (! area.isEmpty())
+        {
+            // An opaque picture is kept whole; any other is painted first into an ordinary image
+            // (the heap has warm memory for it) and only its visible part kept.
+            auto image = opaque ? panicplatformview::makePageBackedImage (juce::Image::RGB, area.getWidth(), area.getHeight())
+                                : juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+            {
+                juce::Graphics pg (image);
+                pg.setOrigin (-area.getPosition());
+                paintPicture (pg);
+            }
+
+            const auto part = opaque ? image.getBounds() : visiblePart (image);
+            if (! part.isEmpty())
+            {
+                picture.image = opaque ? image : copyOfPart (image, part);
+                picture.position = area.getPosition() + part.getPosition();
+            }
+        }
+    }
+
+    if (picture.image.isValid())
+        g.drawImageAt (picture.image, picture.position.x, picture.position.y, false);
+}
+
+void PrescaledPictures::clear()
+{
+    pictures.clear();
+}
+
+size_t PrescaledPictures::pictureCount() const noexcept
+{
+    size_t n = 0;
+    for (const auto& p : pictures)
+        n += p.image.isValid() ? 1 : 0;
+    return n;
+}
+
+size_t PrescaledPictures::bytesHeld() const noexcept
+{
+    size_t n = 0;
+    for (const auto& p : pictures)
+        if (p.image.isValid())
+        {
+            const juce::Image::BitmapData pixels (p.image, juce::Image::BitmapData::readOnly);
+            n += (size_t) pixels.lineStride * (size_t) pixels.height;
+        }
+    return n;
+}

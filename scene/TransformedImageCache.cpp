@@ -1,0 +1,226 @@
+#include "scene/TransformedImageCache.h"
+
+#include "scene/PageBackedImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace panicplatformview
+{
+
+namespace
+{
+    bool sameTransform (const juce::AffineTransform& a, const juce::AffineTransform& b) noexcept
+    {
+        return a.mat00 == b.mat00 && a.mat01 == b.mat01 && a.mat02 == b.mat02 && a.mat10 == b.mat10
+               && a.mat11 == b.mat11 && a.mat12 == b.mat12;
+    }
+
+    // The rows and columns of the copy holding any pixel that is not fully transparent; a fully
+    // transparent pixel leaves whatever it is drawn over exactly as it was.
+    juce::Rectangle<int> visiblePart (const juce::Image& copy)
+    {
+        const juce::Image::BitmapData pixels (copy, juce::Image::BitmapData::readOnly);
+        int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+            int first = -1, last = -1;
+            for (int x = 0; x < pixels.width; ++x)
+                if (row[x].getAlpha() != 0)
+                {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+
+            if (first < 0)
+                continue;
+            left = std::min (left, first);
+            right = std::max (right, last);
+            top = std::min (top, y);
+            bottom = y;
+        }
+
+        if (right < left)
+            return {};
+        return { left, top, right - left + 1, bottom - top + 1 };
+    }
+
+    const void* firstPixel (const juce::Image& image)
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        return pixels.data;
+    }
+
+    juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
+    {
+        auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
+        const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
+        juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < part.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) part.getWidth() * sizeof (juce::PixelARGB));
+        return result;
+    }
+} // namespace
+
+TransformedImageCache::TransformedImageCache (double bytesPerComponentPixel) : bytesPerPixel (bytesPerComponentPixel) {}
+
+void TransformedImageCache::useForSize (int newWidth, int newHeight)
+{
+    if (newWidth == width && newHeight == height)
+        return;
+
+    clear();
+    width = newWidth;
+    height = newHeight;
+    budget = (size_t) std::max (0.0, bytesPerPixel * (double) std::max (0, width) * (double) std::max (0, height));
+}
+
+bool TransformedImageCache::contextUsesCopies (juce::Graphics& g)
+{
+    auto& context = g.getInternalContext();
+    return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context) != nullptr
+           && context.getPhysicalPixelScaleFactor() == 1.0f;
+}
+
+void TransformedImageCache::draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+                                  juce::Graphics::ResamplingQuality quality, juce::Rectangle<int> limit,
+                                  const juce::Path* clip, const juce::AffineTransform& clipTransform)
+{
+    if (! image.isValid())
+        return;
+
+    if (! contextUsesCopies (g))
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip, clipTransform);
+        g.setImageResamplingQuality (quality);
+        g.drawImageTransformed (image, transform, false);
+        return;
+    }
+
+    auto* entry = find (image, transform, quality, limit, clip, clipTransform);
+    if (entry == nullptr)
+        entry = &make (image, transform, quality, limit, clip, clipTransform);
+
+    entry->lastUse = ++useCounter;
+    if (entry->copy.isValid())
+        g.drawImageAt (entry->copy, entry->area.getX(), entry->area.getY(), false);
+}
+
+void TransformedImageCache::clear()
+{
+    entries.clear();
+    bytes = 0;
+}
+
+TransformedImageCache::Entry* TransformedImageCache::find (const juce::Image& image,
+                                                           const juce::AffineTransform& transform,
+                                                           juce::Graphics::ResamplingQuality quality,
+                                                           juce::Rectangle<int> limit, const juce::Path* clip,
+                                                           const juce::AffineTransform& clipTransform)
+{
+    const auto* source = firstPixel (image);
+    for (auto& e : entries)
+        if (e.source == source && e.sourceWidth == image.getWidth() && e.sourceHeight == image.getHeight()
+            && e.quality == quality && e.limit == limit && sameTransform (e.transform, transform)
+            && e.clipped == (clip != nullptr)
+            && (clip == nullptr || (sameTransform (e.clipTransform, clipTransform) && e.clip == *clip)))
+            return &e;
+    return nullptr;
+}
+
+TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& image, const juce::AffineTransform& transform,
+                                                           juce::Graphics::ResamplingQuality quality,
+                                                           juce::Rectangle<int> limit, const juce::Path* clip,
+                                                           const juce::AffineTransform& clipTransform)
+{
+    ++made;
+    Entry e;
+    e.clipped = clip != nullptr;
+    if (clip != nullptr)
+    {
+        e.clip = *clip;
+        e.clipTransform = clipTransform;
+    }
+    e.source = firstPixel (image);
+    e.sourceWidth = image.getWidth();
+    e.sourceHeight = image.getHeight();
+    e.sourceImage = image;
+    e.transform = transform;
+    e.quality = quality;
+    e.limit = limit;
+
+    // One pixel to spare all round: where the image's edge fell on the copy's edge, the
+    // renderer would clip that edge's pixels a hair more than drawing in place does.
+    const auto area = image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().expanded (1).getIntersection (limit);
+    if (! area.isEmpty())
+    {
+        // Drawn first into an ordinary image (the heap has warm memory for it), then only its
+        // visible part is kept, in pages of its own.
+        juce::Image copy (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics cg (copy);
+            cg.setOrigin (-area.getPosition());
+            if (clip != nullptr)
+                cg.reduceClipRegion (*clip, clipTransform);
+            cg.setImageResamplingQuality (quality);
+            cg.drawImageTransformed (image, transform, false);
+        }
+
+        const auto part = visiblePart (copy);
+        if (! part.isEmpty())
+        {
+            e.copy = copyOfPart (copy, part);
+            e.area = part + area.getPosition();
+            e.bytes = (size_t) part.getWidth() * (size_t) part.getHeight() * sizeof (juce::PixelARGB);
+        }
+    }
+
+    evictDownTo (budget > e.bytes ? budget - e.bytes : 0, nullptr);
+    bytes += e.bytes;
+    entries.push_back (std::move (e));
+    return entries.back();
+}
+
+void TransformedImageCache::evictDownTo (size_t target, const Entry* keep)
+{
+    while (bytes > target && ! entries.empty())
+    {
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (&*it != keep && (oldest == entries.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        if (oldest == entries.end())
+            return;
+        bytes -= oldest->bytes;
+        entries.erase (oldest);
+    }
+}
+
+std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* purpose, int width, int height,
+                                                                   double bytesPerComponentPixel)
+{
+    static std::map<std::tuple<std::string, int, int>, std::weak_ptr<TransformedImageCache>> caches;
+
+    for (auto it = caches.begin(); it != caches.end();)
+        it = it->second.expired() ? caches.erase (it) : std::next (it);
+
+    auto& slot = caches[{ purpose, width, height }];
+    if (auto cache = slot.lock())
+        return cache;
+
+    auto cache = std::make_shared<TransformedImageCache> (bytesPerComponentPixel);
+    cache->useForSize (width, height);
+    slot = cache;
+    return cache;
+}
+
+} // namespace panicplatformview
