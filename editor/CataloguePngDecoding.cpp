@@ -8,6 +8,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 juce::uint32 bigEndian32 (const juce::uint8* p)
@@ -20,14 +24,67 @@ bool chunkIs (const juce::uint8* type, const char* name)
     return std::memcmp (type, name, 4) == 0;
 }
 
-juce::uint8 paeth (int a, int b, int c)
+#if defined(__SSE2__)
+// The Sub, Average and Paeth filters predict each pixel from the one just decoded, so they run
+// pixel by pixel; each pixel's channels are handled side by side in 16-bit lanes.
+template <size_t bpp>
+__m128i loadPixel (const juce::uint8* p)
 {
-    const int p = a + b - c;
-    const int pa = std::abs (p - a), pb = std::abs (p - b), pc = std::abs (p - c);
-    if (pa <= pb && pa <= pc)
-        return (juce::uint8) a;
-    return (juce::uint8) (pb <= pc ? b : c);
+    juce::uint32 v = 0;
+    std::memcpy (&v, p, bpp);
+    return _mm_cvtsi32_si128 ((int) v);
 }
+
+template <size_t bpp>
+void storePixel (juce::uint8* p, __m128i v)
+{
+    const auto x = (juce::uint32) _mm_cvtsi128_si32 (v);
+    std::memcpy (p, &x, bpp);
+}
+
+template <size_t bpp, int filter>
+void unfilterPixels (juce::uint8* row, const juce::uint8* previous, size_t length)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero; // left and upper-left, 16-bit lanes
+
+    for (size_t i = 0; i < length; i += bpp)
+    {
+        const __m128i raw = loadPixel<bpp> (row + i);
+        __m128i predictor;
+
+        if constexpr (filter == 1)
+        {
+            predictor = a;
+        }
+        else if constexpr (filter == 3)
+        {
+            const __m128i b = _mm_unpacklo_epi8 (loadPixel<bpp> (previous + i), zero);
+            predictor = _mm_srli_epi16 (_mm_add_epi16 (a, b), 1);
+        }
+        else
+        {
+            const __m128i b = _mm_unpacklo_epi8 (loadPixel<bpp> (previous + i), zero);
+            const __m128i pa0 = _mm_sub_epi16 (b, c); // p - a
+            const __m128i pb0 = _mm_sub_epi16 (a, c); // p - b
+            const __m128i pc0 = _mm_add_epi16 (pa0, pb0); // p - c
+            const __m128i pa = _mm_max_epi16 (pa0, _mm_sub_epi16 (zero, pa0));
+            const __m128i pb = _mm_max_epi16 (pb0, _mm_sub_epi16 (zero, pb0));
+            const __m128i pc = _mm_max_epi16 (pc0, _mm_sub_epi16 (zero, pc0));
+            const __m128i smallest = _mm_min_epi16 (pc, _mm_min_epi16 (pa, pb));
+            const __m128i takeA = _mm_cmpeq_epi16 (smallest, pa);
+            const __m128i takeB = _mm_andnot_si128 (takeA, _mm_cmpeq_epi16 (smallest, pb));
+            const __m128i takeC = _mm_andnot_si128 (_mm_or_si128 (takeA, takeB), _mm_set1_epi16 (-1));
+            predictor = _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (takeA, a), _mm_and_si128 (takeB, b)), _mm_and_si128 (takeC, c));
+            c = b;
+        }
+
+        const __m128i decoded = _mm_add_epi8 (raw, _mm_packus_epi16 (predictor, zero));
+        storePixel<bpp> (row + i, decoded);
+        a = _mm_unpacklo_epi8 (decoded, zero);
+    }
+}
+#endif
 
 // Undoes one row's filter in place; `previous` is the row above after unfiltering (zeros for
 // the first row). False for an unknown filter.
@@ -37,23 +94,38 @@ bool unfilter (int filter, juce::uint8* row, const juce::uint8* previous, size_t
     {
         case 0:
             return true;
-        case 1:
-            for (size_t i = bpp; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + row[i - bpp]);
-            return true;
         case 2:
             for (size_t i = 0; i < length; ++i)
                 row[i] = (juce::uint8) (row[i] + previous[i]);
             return true;
+        case 1:
         case 3:
-            for (size_t i = 0; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + (((i >= bpp ? row[i - bpp] : 0) + previous[i]) >> 1));
-            return true;
         case 4:
-            for (size_t i = 0; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + (i >= bpp ? paeth (row[i - bpp], previous[i], previous[i - bpp])
-                                                           : previous[i]));
+#if defined(__SSE2__)
+            if (bpp == 4)
+                filter == 1 ? unfilterPixels<4, 1> (row, previous, length)
+                            : filter == 3 ? unfilterPixels<4, 3> (row, previous, length) : unfilterPixels<4, 4> (row, previous, length);
+            else
+                filter == 1 ? unfilterPixels<3, 1> (row, previous, length)
+                            : filter == 3 ? unfilterPixels<3, 3> (row, previous, length) : unfilterPixels<3, 4> (row, previous, length);
             return true;
+#else
+            const auto paeth = [] (int a, int b, int c)
+            {
+                const int p = a + b - c;
+                const int pa = std::abs (p - a), pb = std::abs (p - b), pc = std::abs (p - c);
+                return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+            };
+            for (size_t i = 0; i < length; ++i)
+            {
+                const int left = i >= bpp ? row[i - bpp] : 0;
+                const int upperLeft = i >= bpp ? previous[i - bpp] : 0;
+                const int predictor = filter == 1 ? left : filter == 3 ? (left + previous[i]) >> 1
+                                                                       : paeth (left, previous[i], upperLeft);
+                row[i] = (juce::uint8) (row[i] + predictor);
+            }
+            return true;
+#endif
         default:
             return false;
     }

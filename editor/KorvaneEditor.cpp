@@ -164,7 +164,8 @@ KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
     detailsButton.toFront (false);
     bypassButton.toFront (false);
 
-    detailsPane = std::make_unique<KorvaneDetailsPane> (processorRef, [this] { closeDetails(); }, [this] { applyAppearance(); });
+    detailsPane = std::make_unique<KorvaneDetailsPane> (processorRef, [this] { closeDetails(); }, [this] { applyAppearance(); },
+                                                       sharedArtwork->detailsPanel);
     addChildComponent (*detailsPane);
 
     setResizable (true, false);

@@ -142,6 +142,7 @@ SharedArtwork::SharedArtwork()
         { &referenceMockup, { referencemockup_png, referencemockup_pngSize } },
         { &seriousBackground, { serious_background_png, serious_background_pngSize } },
         { &headerByline, { header_byline_png, header_byline_pngSize } },
+        { &detailsPanel, { details_panel_png, details_panel_pngSize } },
     };
 
     std::vector<EncodedImage> encoded;

@@ -34,6 +34,7 @@ public:
     juce::Image referenceMockup;
     juce::Image seriousBackground;
     juce::Image headerByline;
+    juce::Image detailsPanel;
 
 private:
     SharedArtwork();

@@ -1,5 +1,7 @@
 #include "scene/NeutralCutOut.h"
 
+#include "scene/PixelAlpha.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -145,14 +147,17 @@ juce::Rectangle<int> opaqueBoundsOf (const juce::Image& image)
     int left = pixels.width, top = pixels.height, right = -1, bottom = -1;
 
     for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            if (pixels.getPixelColour (x, y).getAlpha() >= cutOutOpaqueAlpha)
+    {
+        const auto* pixel = pixels.getLinePointer (y);
+        for (int x = 0; x < pixels.width; ++x, pixel += pixels.pixelStride)
+            if (pixelAlpha (pixels.pixelFormat, pixel) >= cutOutOpaqueAlpha)
             {
                 left = std::min (left, x);
                 right = std::max (right, x);
                 top = std::min (top, y);
                 bottom = std::max (bottom, y);
             }
+    }
 
     if (right < 0)
         return {};
