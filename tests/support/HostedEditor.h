@@ -1,0 +1,124 @@
+#pragma once
+
+// A Calderine processor with its editor open in a host's window (HostWindowModel.h), made as a
+// host makes it: the parameters and the appearance set on the processor, the editor from the
+// processor's createEditorIfNeeded. The stage's clock is then in the caller's hands: it is shown
+// at scene time 0, and whatever its first update drew at random or timed by the real clock (the
+// smoke cover's starting frame, the puffs' and the specials' schedules) is fixed afterwards, so
+// that the same steps paint the same pictures in every run.
+
+#include "plugin/KorvaneProcessor.h"
+#include "plugin/PanicPlatformControls.h"
+#include "tests/support/HostWindowModel.h"
+#include "tests/support/SceneTestAccess.h"
+
+#include <memory>
+
+namespace stagetest
+{
+
+/** What the host has set before it opens the window. */
+struct WindowSettings
+{
+    int appearance = 0; // 0 Fun, 1 Serious
+    double saturation = 2.0; // on the dial's 0 to 10 scale
+    double tilt = 0.0;
+    double mix = 100.0;
+    double output = 0.0;
+};
+
+/** A change from the host, in the parameter's own unit. */
+inline void setFromHost (KorvaneProcessor& processor, const juce::String& id, double value)
+{
+    if (auto* parameter = processor.valueTreeState.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+}
+
+inline void applySettings (KorvaneProcessor& processor, const WindowSettings& settings)
+{
+    processor.setAppearance (settings.appearance);
+    setFromHost (processor, "drive", panicplatformcontrols::driveForDisplayedSaturation (settings.saturation));
+    setFromHost (processor, "tilt", settings.tilt);
+    setFromHost (processor, "mix", settings.mix);
+    setFromHost (processor, "output", settings.output);
+}
+
+/** The stage among the editor's children; null when there is none. */
+inline panicplatformview::PlatformCharacterScene* stageOf (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* stage = dynamic_cast<panicplatformview::PlatformCharacterScene*> (child))
+            return stage;
+    return nullptr;
+}
+
+class HostedEditor
+{
+public:
+    using Access = panicplatformview::SceneTestAccess;
+
+    HostedEditor (const WindowSettings& settings, int width, int height, juce::int64 seed)
+        : processor (std::make_unique<KorvaneProcessor>())
+    {
+        applySettings (*processor, settings);
+        editor.reset (processor->createEditorIfNeeded());
+        editor->setSize (width, height);
+        stage = stageOf (*editor);
+
+        if (stage != nullptr)
+            Access::setSceneTime (*stage, 0.0);
+
+        window = std::make_unique<hostwindow::HostWindow> (*editor);
+
+        if (stage != nullptr)
+            fixWhatTheFirstUpdateDrew (seed);
+
+        window->paintPending();
+    }
+
+    ~HostedEditor()
+    {
+        window.reset();
+        editor.reset();
+    }
+
+    /** One update of the stage's clock at scene time `t`, then the paint of what was requested. */
+    void step (double t)
+    {
+        if (stage != nullptr)
+            Access::update (*stage, t);
+        window->paintPending();
+    }
+
+    /** The whole window painted afresh. */
+    juce::Image snapshot() const
+    {
+        juce::Image picture (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (picture);
+        editor->paintEntireComponent (g, true);
+        return picture;
+    }
+
+    std::unique_ptr<KorvaneProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<hostwindow::HostWindow> window;
+    panicplatformview::PlatformCharacterScene* stage = nullptr;
+
+private:
+    void fixWhatTheFirstUpdateDrew (juce::int64 seed)
+    {
+        Access::seedRandoms (*stage, seed);
+
+        auto& smoke = stage->smokeEffects;
+        smoke.coverFrameOffset = 0;
+        smoke.coverFrame = 0;
+        smoke.puffs = {};
+        smoke.puffScheduleStarted = false;
+        smoke.nextPuffMilliseconds = -1.0;
+
+        Access::nextExceptionMilliseconds (*stage) = -1.0;
+        Access::pendingException (*stage) = -1;
+    }
+};
+
+} // namespace stagetest
