@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include <zlib.h>
+#include <libdeflate.h>
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -131,7 +132,7 @@ bool unfilter (int filter, juce::uint8* row, const juce::uint8* previous, size_t
     }
 }
 
-// The raw deflate data of the IDAT chunks, in order, without their zlib header.
+// The image's size and layout, and the IDAT chunks' data in order.
 struct Header
 {
     int width = 0, height = 0;
@@ -185,6 +186,34 @@ bool readChunks (const juce::uint8* bytes, size_t size, Header& header)
     return seenHeader && ended && ! header.data.empty();
 }
 
+// Scratch memory in pages of its own, handed straight back (it never raises the allocator's
+// idea of what to keep).
+class ScratchPages
+{
+public:
+    explicit ScratchPages (size_t size)
+        : bytes (size == 0 ? nullptr : mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
+          length (size)
+    {
+        if (bytes == MAP_FAILED)
+            bytes = nullptr;
+    }
+
+    ~ScratchPages()
+    {
+        if (bytes != nullptr)
+            munmap (bytes, length);
+    }
+
+    juce::uint8* data() const { return static_cast<juce::uint8*> (bytes); }
+
+private:
+    void* bytes;
+    size_t length;
+
+    JUCE_DECLARE_NON_COPYABLE (ScratchPages)
+};
+
 juce::Image decodeSimplePng (const void* data, size_t size)
 {
     Header header;
@@ -193,74 +222,80 @@ juce::Image decodeSimplePng (const void* data, size_t size)
 
     const size_t bpp = header.alpha ? 4 : 3;
     const size_t rowLength = (size_t) header.width * bpp;
+    const size_t rawSize = (rowLength + 1) * (size_t) header.height;
 
-    z_stream stream {};
-    // The two-byte zlib header is skipped and the stream read as raw deflate, which leaves the
-    // trailing checksum unread.
-    if (header.data.front().second < 2 || inflateInit2 (&stream, -MAX_WBITS) != Z_OK)
+    // The IDAT chunks' data joined, less the two-byte zlib header and the four-byte checksum at
+    // the end: the bare deflate stream.
+    size_t streamSize = 0;
+    for (const auto& piece : header.data)
+        streamSize += piece.second;
+    if (streamSize < 6)
         return {};
-
-    auto image = makePageMappedImage (header.alpha ? juce::Image::ARGB : juce::Image::RGB, header.width, header.height);
-    bool ok = image.isValid();
+    ScratchPages stream (streamSize);
+    if (stream.data() == nullptr)
+        return {};
+    size_t joined = 0;
+    for (const auto& piece : header.data)
     {
-        const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
-        std::vector<juce::uint8> rows (2 * (rowLength + 1), 0);
-        juce::uint8* current = rows.data();
-        juce::uint8* previous = rows.data() + rowLength + 1;
-
-        size_t chunk = 0;
-        stream.next_in = const_cast<Bytef*> (header.data[0].first + 2);
-        stream.avail_in = (uInt) (header.data[0].second - 2);
-
-        for (int y = 0; ok && y < header.height; ++y)
-        {
-            stream.next_out = current;
-            stream.avail_out = (uInt) (rowLength + 1);
-            while (ok && stream.avail_out > 0)
-            {
-                if (stream.avail_in == 0)
-                {
-                    if (++chunk >= header.data.size())
-                    {
-                        ok = false;
-                        break;
-                    }
-                    stream.next_in = const_cast<Bytef*> (header.data[chunk].first);
-                    stream.avail_in = (uInt) header.data[chunk].second;
-                    continue;
-                }
-                const int result = inflate (&stream, Z_NO_FLUSH);
-                if (result != Z_OK && ! (result == Z_STREAM_END && stream.avail_out == 0))
-                    ok = false;
-            }
-
-            ok = ok && unfilter (current[0], current + 1, previous + 1, rowLength, bpp);
-            if (! ok)
-                break;
-
-            const auto* src = current + 1;
-            auto* dest = target.getLinePointer (y);
-            if (header.alpha)
-            {
-                for (int x = 0; x < header.width; ++x, src += 4, dest += target.pixelStride)
-                {
-                    auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
-                    pixel->setARGB (src[3], src[0], src[1], src[2]);
-                    pixel->premultiply();
-                }
-            }
-            else
-            {
-                for (int x = 0; x < header.width; ++x, src += 3, dest += target.pixelStride)
-                    reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, src[0], src[1], src[2]);
-            }
-            std::swap (current, previous);
-        }
+        std::memcpy (stream.data() + joined, piece.first, piece.second);
+        joined += piece.second;
     }
-    inflateEnd (&stream);
 
-    if (! ok)
+    // The inflated rows go into the image's own pages when they fit there (each row's pixels
+    // then land at or before where its filtered bytes were), else into scratch pages.
+    const auto format = header.alpha ? juce::Image::ARGB : juce::Image::RGB;
+    const size_t lineStride = (size_t) (((header.alpha ? 4 : 3) * header.width + 3) & ~3);
+    const bool inPlace = lineStride <= rowLength + 1;
+    const size_t imageBytes = lineStride * (size_t) header.height;
+    auto image = makePageMappedImage (format, header.width, header.height, inPlace && rawSize > imageBytes ? rawSize - imageBytes : 0);
+    if (! image.isValid())
         return {};
+
+    const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
+    if ((size_t) target.lineStride != lineStride)
+        return {};
+    ScratchPages separate (inPlace ? 0 : rawSize);
+    juce::uint8* raw = inPlace ? target.data : separate.data();
+    if (raw == nullptr)
+        return {};
+
+    auto* decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr)
+        return {};
+    const auto result = libdeflate_deflate_decompress (decompressor, stream.data() + 2, streamSize - 6, raw, rawSize, nullptr);
+    libdeflate_free_decompressor (decompressor);
+    if (result != LIBDEFLATE_SUCCESS)
+        return {};
+
+    std::vector<juce::uint8> rows (2 * (rowLength + 1), 0);
+    juce::uint8* current = rows.data();
+    juce::uint8* previous = rows.data() + rowLength + 1;
+
+    for (int y = 0; y < header.height; ++y)
+    {
+        std::memcpy (current, raw + (size_t) y * (rowLength + 1), rowLength + 1);
+        if (! unfilter (current[0], current + 1, previous + 1, rowLength, bpp))
+            return {};
+
+        const auto* src = current + 1;
+        auto* dest = target.getLinePointer (y);
+        if (header.alpha)
+        {
+            for (int x = 0; x < header.width; ++x, src += 4, dest += 4)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
+                pixel->setARGB (src[3], src[0], src[1], src[2]);
+                pixel->premultiply();
+            }
+        }
+        else
+        {
+            for (int x = 0; x < header.width; ++x, src += 3, dest += 3)
+                reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, src[0], src[1], src[2]);
+        }
+        std::swap (current, previous);
+    }
+
     image.getProperties()->set ("originalImageHadAlpha", header.alpha);
     return image;
 }

@@ -48,6 +48,8 @@ public:
     juce::ImagePixelData::Ptr clone() override
     {
         auto copy = makePageMappedImage (pixelFormat, width, height);
+        if (! copy.isValid())
+            copy = juce::Image (pixelFormat, width, height, false);
         const juce::Image::BitmapData target (copy, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < height; ++y)
             std::memcpy (target.getLinePointer (y), pixels + (size_t) y * (size_t) lineStride,
@@ -66,15 +68,20 @@ private:
 };
 } // namespace
 
-juce::Image makePageMappedImage (juce::Image::PixelFormat format, int width, int height)
+juce::Image makePageMappedImage (juce::Image::PixelFormat format, int width, int height, size_t spareBytes)
 {
     if (width <= 0 || height <= 0 || format == juce::Image::UnknownFormat)
         return {};
 
-    const auto size = (size_t) PageMappedPixelData::lineStrideFor (format, width) * (size_t) height;
+    const auto size = (size_t) PageMappedPixelData::lineStrideFor (format, width) * (size_t) height + spareBytes;
     void* pages = mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
-        return juce::Image (format, width, height, false);
+        return {};
 
     return juce::Image (new PageMappedPixelData (format, width, height, pages, size));
+}
+
+bool isPageMapped (const juce::Image& image)
+{
+    return dynamic_cast<const PageMappedPixelData*> (image.getPixelData()) != nullptr;
 }

@@ -127,6 +127,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryCatalogueImage)
         const auto ours = decodeCataloguePng (*entry.data, (size_t) entry.size);
         const auto framework = juce::ImageFileFormat::loadFrom (*entry.data, (size_t) entry.size);
         ASSERT_TRUE (ours.isValid());
+        EXPECT_TRUE (isPageMapped (ours)) << "decoded by the framework instead";
         EXPECT_EQ (differingPixels (ours, framework), 0);
     }
 }
@@ -139,26 +140,29 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
     {
         const char* name;
         PngSpec spec;
+        bool ownDecoder;
     };
     const Case cases[] {
-        { "RGBA", { 37, 23, 6 } },
-        { "RGB", { 37, 23, 2 } },
-        { "RGB, odd row padding", { 5, 11, 2 } },
-        { "RGBA, one pixel wide", { 1, 9, 6 } },
-        { "RGBA, IDAT in many pieces", { 64, 30, 6, 8, 0, false, 17 } },
-        { "grey", { 20, 10, 0 } },
-        { "palette", { 20, 10, 3 } },
-        { "16-bit RGBA", { 20, 10, 6, 16 } },
-        { "interlaced RGBA", { 1, 1, 6, 8, 1 } }, // one pixel: the first pass holds it all
-        { "RGB with a transparent colour", { 20, 10, 2, 8, 0, true } },
+        { "RGBA", { 37, 23, 6 }, true },
+        { "RGB", { 37, 23, 2 }, true },
+        { "RGB, one byte of row padding", { 5, 11, 2 }, true },
+        { "RGB, three bytes of row padding", { 7, 11, 2 }, true },
+        { "RGBA, one pixel wide", { 1, 9, 6 }, true },
+        { "RGBA, IDAT in many pieces", { 64, 30, 6, 8, 0, false, 17 }, true },
+        { "grey", { 20, 10, 0 }, false },
+        { "palette", { 20, 10, 3 }, false },
+        { "16-bit RGBA", { 20, 10, 6, 16 }, false },
+        { "interlaced RGBA", { 1, 1, 6, 8, 1 }, false }, // one pixel: the first pass holds it all
+        { "RGB with a transparent colour", { 20, 10, 2, 8, 0, true }, false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto png = makePng (c.spec);
-        const auto framework = juce::ImageFileFormat::loadFrom (png.data(), png.size());
-        EXPECT_EQ (differingPixels (decodeCataloguePng (png.data(), png.size()), framework), 0);
+        const auto ours = decodeCataloguePng (png.data(), png.size());
+        EXPECT_EQ (isPageMapped (ours), c.ownDecoder);
+        EXPECT_EQ (differingPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
     }
 }
 
