@@ -85,6 +85,31 @@ void unfilterPixels (juce::uint8* row, const juce::uint8* previous, size_t lengt
         a = _mm_unpacklo_epi8 (decoded, zero);
     }
 }
+
+// Four RGBA pixels to premultiplied ARGB as juce::PixelARGB::premultiply makes them: each colour
+// channel c becomes (c * alpha + 127) >> 8, except under full alpha, where it stays.
+void premultiplyFourPixels (const juce::uint8* rgba, juce::uint8* argb)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16 (0x7f);
+    const __m128i full = _mm_set1_epi16 (0xff);
+    const __m128i alphaLanes = _mm_set_epi16 (-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (rgba));
+
+    const auto convert = [&] (__m128i two)
+    {
+        // R G B A to B G R A, then each pixel's alpha in all four of its lanes.
+        two = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (two, _MM_SHUFFLE (3, 0, 1, 2)), _MM_SHUFFLE (3, 0, 1, 2));
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (two, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3));
+        const __m128i scaled = _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (two, alpha), round), 8);
+        const __m128i keep = _mm_or_si128 (_mm_cmpeq_epi16 (alpha, full), alphaLanes);
+        return _mm_or_si128 (_mm_and_si128 (keep, two), _mm_andnot_si128 (keep, scaled));
+    };
+
+    const __m128i low = convert (_mm_unpacklo_epi8 (pixels, zero));
+    const __m128i high = convert (_mm_unpackhi_epi8 (pixels, zero));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (argb), _mm_packus_epi16 (low, high));
+}
 #endif
 
 // Undoes one row's filter in place; `previous` is the row above after unfiltering (zeros for
@@ -281,7 +306,12 @@ juce::Image decodeSimplePng (const void* data, size_t size)
         auto* dest = target.getLinePointer (y);
         if (header.alpha)
         {
-            for (int x = 0; x < header.width; ++x, src += 4, dest += 4)
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= header.width; x += 4, src += 16, dest += 16)
+                premultiplyFourPixels (src, dest);
+#endif
+            for (; x < header.width; ++x, src += 4, dest += 4)
             {
                 auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
                 pixel->setARGB (src[3], src[0], src[1], src[2]);
