@@ -23,15 +23,16 @@ std::weak_ptr<const SharedArtwork> current;
 // switching between plug-ins, a user closing and reopening) finds it decoded.
 constexpr int keepAfterLastWindowMilliseconds = 4000;
 
-// The decoded artwork is a few hundred small and large blocks; once freed, the allocator would
-// keep most of them for reuse (large ones too, after it has raised its threshold for mapping
-// blocks of their own), so the pages are given back explicitly.
+// The pixels are page-mapped and go back to the system by themselves. What else the windows
+// freed by then (cut-outs, caches, the many small blocks) the allocator would keep for reuse, in
+// the arenas of whichever threads made them, so its free pages are handed back too.
 void returnFreedMemoryToSystem()
 {
 #if defined(__GLIBC__)
     malloc_trim (0);
 #endif
 }
+
 // Holds the artwork for a while after a window let go of it, then lets go too. Deleted with the
 // framework's other singletons when the framework shuts down (the plug-in is unloaded), which
 // lets go at once.
