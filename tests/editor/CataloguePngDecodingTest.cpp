@@ -46,7 +46,7 @@ void appendChunk (std::vector<juce::uint8>& png, const char* type, const std::ve
         png.push_back ((juce::uint8) (crc >> shift));
 }
 
-struct PngSpec
+struct PngShape
 {
     int width = 37, height = 23;
     int colourType = 6; // 0 grey, 2 RGB, 3 palette, 6 RGBA
@@ -58,30 +58,30 @@ struct PngSpec
 
 // A PNG of noise, row y filtered with filter y % 5, so that every filter meets every kind of
 // neighbour (including the first row, whose upper neighbours are zero).
-std::vector<juce::uint8> makePng (const PngSpec& spec)
+std::vector<juce::uint8> makePng (const PngShape& shape)
 {
-    const int channels = spec.colourType == 6 ? 4 : spec.colourType == 2 ? 3 : 1;
-    const size_t bpp = (size_t) std::max (1, channels * spec.bitDepth / 8);
-    const size_t rowLength = ((size_t) spec.width * (size_t) channels * (size_t) spec.bitDepth + 7) / 8;
+    const int channels = shape.colourType == 6 ? 4 : shape.colourType == 2 ? 3 : 1;
+    const size_t bpp = (size_t) std::max (1, channels * shape.bitDepth / 8);
+    const size_t rowLength = ((size_t) shape.width * (size_t) channels * (size_t) shape.bitDepth + 7) / 8;
 
-    juce::Random random (spec.width * 131 + spec.colourType);
-    std::vector<juce::uint8> pixels (rowLength * (size_t) spec.height);
+    juce::Random random (shape.width * 131 + shape.colourType);
+    std::vector<juce::uint8> pixels (rowLength * (size_t) shape.height);
     // Few levels, evenly spaced, so that the Paeth predictor often meets ties (a + b = 2c), and
     // alpha that is zero, full or partial.
     static const juce::uint8 levels[] { 0, 10, 20, 30, 40, 131, 255 };
     for (auto& p : pixels)
         p = levels[random.nextInt ((int) std::size (levels))];
-    if (spec.colourType == 3)
+    if (shape.colourType == 3)
         for (auto& p : pixels)
             p = (juce::uint8) (p % 4);
 
     std::vector<juce::uint8> filtered;
     const std::vector<juce::uint8> zeros (rowLength, 0);
-    for (int y = 0; y < spec.height; ++y)
+    for (int y = 0; y < shape.height; ++y)
     {
         const auto* row = pixels.data() + (size_t) y * rowLength;
         const auto* above = y > 0 ? row - rowLength : zeros.data();
-        const int filter = spec.interlace == 0 ? y % 5 : 0;
+        const int filter = shape.interlace == 0 ? y % 5 : 0;
         filtered.push_back ((juce::uint8) filter);
         for (size_t i = 0; i < rowLength; ++i)
         {
@@ -100,17 +100,17 @@ std::vector<juce::uint8> makePng (const PngSpec& spec)
 
     std::vector<juce::uint8> png { 137, 80, 78, 71, 13, 10, 26, 10 };
     std::vector<juce::uint8> header;
-    for (auto v : { (juce::uint32) spec.width, (juce::uint32) spec.height })
+    for (auto v : { (juce::uint32) shape.width, (juce::uint32) shape.height })
         for (int shift = 24; shift >= 0; shift -= 8)
             header.push_back ((juce::uint8) (v >> shift));
-    header.insert (header.end(), { (juce::uint8) spec.bitDepth, (juce::uint8) spec.colourType, 0, 0, (juce::uint8) spec.interlace });
+    header.insert (header.end(), { (juce::uint8) shape.bitDepth, (juce::uint8) shape.colourType, 0, 0, (juce::uint8) shape.interlace });
     appendChunk (png, "IHDR", header);
-    if (spec.colourType == 3)
+    if (shape.colourType == 3)
         appendChunk (png, "PLTE", { 255, 0, 0, 0, 255, 0, 0, 0, 255, 250, 250, 250 });
-    if (spec.transparentColour)
+    if (shape.transparentColour)
         appendChunk (png, "tRNS", { 0, 255, 0, 255, 0, 255 });
 
-    const size_t pieceSize = compressed.size() / spec.idatPieces + 1;
+    const size_t pieceSize = compressed.size() / shape.idatPieces + 1;
     for (size_t start = 0; start < compressed.size(); start += pieceSize)
         appendChunk (png, "IDAT", std::vector<juce::uint8> (compressed.begin() + (long) start,
                                                             compressed.begin() + (long) std::min (compressed.size(), start + pieceSize)));
@@ -139,7 +139,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
     struct Case
     {
         const char* name;
-        PngSpec spec;
+        PngShape shape;
         bool ownDecoder;
     };
     const Case cases[] {
@@ -159,7 +159,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto png = makePng (c.spec);
+        const auto png = makePng (c.shape);
         const auto ours = decodeCataloguePng (png.data(), png.size());
         EXPECT_EQ (isPageMapped (ours), c.ownDecoder);
         EXPECT_EQ (differingPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
