@@ -2,12 +2,9 @@
 
 #include "editor/PageMappedImage.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <memory>
 
-#include <libdeflate.h>
-#include <sys/mman.h>
+#include <spng.h>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -15,79 +12,10 @@
 
 namespace
 {
-juce::uint32 bigEndian32 (const juce::uint8* p)
-{
-    return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | (juce::uint32) p[3];
-}
-
-bool chunkIs (const juce::uint8* type, const char* name)
-{
-    return std::memcmp (type, name, 4) == 0;
-}
-
 #if defined(__SSE2__)
-// The Sub, Average and Paeth filters predict each pixel from the one just decoded, so they run
-// pixel by pixel; each pixel's channels are handled side by side in 16-bit lanes.
-template <size_t bpp>
-__m128i loadPixel (const juce::uint8* p)
-{
-    juce::uint32 v = 0;
-    std::memcpy (&v, p, bpp);
-    return _mm_cvtsi32_si128 ((int) v);
-}
-
-template <size_t bpp>
-void storePixel (juce::uint8* p, __m128i v)
-{
-    const auto x = (juce::uint32) _mm_cvtsi128_si32 (v);
-    std::memcpy (p, &x, bpp);
-}
-
-template <size_t bpp, int filter>
-void unfilterPixels (juce::uint8* row, const juce::uint8* previous, size_t length)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i a = zero, c = zero; // left and upper-left, 16-bit lanes
-
-    for (size_t i = 0; i < length; i += bpp)
-    {
-        const __m128i raw = loadPixel<bpp> (row + i);
-        __m128i predictor;
-
-        if constexpr (filter == 1)
-        {
-            predictor = a;
-        }
-        else if constexpr (filter == 3)
-        {
-            const __m128i b = _mm_unpacklo_epi8 (loadPixel<bpp> (previous + i), zero);
-            predictor = _mm_srli_epi16 (_mm_add_epi16 (a, b), 1);
-        }
-        else
-        {
-            const __m128i b = _mm_unpacklo_epi8 (loadPixel<bpp> (previous + i), zero);
-            const __m128i pa0 = _mm_sub_epi16 (b, c); // p - a
-            const __m128i pb0 = _mm_sub_epi16 (a, c); // p - b
-            const __m128i pc0 = _mm_add_epi16 (pa0, pb0); // p - c
-            const __m128i pa = _mm_max_epi16 (pa0, _mm_sub_epi16 (zero, pa0));
-            const __m128i pb = _mm_max_epi16 (pb0, _mm_sub_epi16 (zero, pb0));
-            const __m128i pc = _mm_max_epi16 (pc0, _mm_sub_epi16 (zero, pc0));
-            const __m128i smallest = _mm_min_epi16 (pc, _mm_min_epi16 (pa, pb));
-            const __m128i takeA = _mm_cmpeq_epi16 (smallest, pa);
-            const __m128i takeB = _mm_andnot_si128 (takeA, _mm_cmpeq_epi16 (smallest, pb));
-            const __m128i takeC = _mm_andnot_si128 (_mm_or_si128 (takeA, takeB), _mm_set1_epi16 (-1));
-            predictor = _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (takeA, a), _mm_and_si128 (takeB, b)), _mm_and_si128 (takeC, c));
-            c = b;
-        }
-
-        const __m128i decoded = _mm_add_epi8 (raw, _mm_packus_epi16 (predictor, zero));
-        storePixel<bpp> (row + i, decoded);
-        a = _mm_unpacklo_epi8 (decoded, zero);
-    }
-}
-
 // Four RGBA pixels to premultiplied ARGB as juce::PixelARGB::premultiply makes them: each colour
-// channel c becomes (c * alpha + 127) >> 8, except under full alpha, where it stays.
+// channel c becomes (c * alpha + 127) >> 8, except under full alpha, where it stays. `rgba` and
+// `argb` may be the same memory.
 void premultiplyFourPixels (const juce::uint8* rgba, juce::uint8* argb)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -112,221 +40,96 @@ void premultiplyFourPixels (const juce::uint8* rgba, juce::uint8* argb)
 }
 #endif
 
-// Undoes one row's filter in place; `previous` is the row above after unfiltering (zeros for
-// the first row). False for an unknown filter.
-bool unfilter (int filter, juce::uint8* row, const juce::uint8* previous, size_t length, size_t bpp)
+// One decoded line of RGBA bytes to premultiplied ARGB, in place.
+void rgbaToPremultipliedArgb (juce::uint8* line, int width)
 {
-    switch (filter)
-    {
-        case 0:
-            return true;
-        case 2:
-            for (size_t i = 0; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + previous[i]);
-            return true;
-        case 1:
-        case 3:
-        case 4:
+    int x = 0;
 #if defined(__SSE2__)
-            if (bpp == 4)
-                filter == 1 ? unfilterPixels<4, 1> (row, previous, length)
-                            : filter == 3 ? unfilterPixels<4, 3> (row, previous, length) : unfilterPixels<4, 4> (row, previous, length);
-            else
-                filter == 1 ? unfilterPixels<3, 1> (row, previous, length)
-                            : filter == 3 ? unfilterPixels<3, 3> (row, previous, length) : unfilterPixels<3, 4> (row, previous, length);
-            return true;
-#else
-            const auto paeth = [] (int a, int b, int c)
-            {
-                const int p = a + b - c;
-                const int pa = std::abs (p - a), pb = std::abs (p - b), pc = std::abs (p - c);
-                return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
-            };
-            for (size_t i = 0; i < length; ++i)
-            {
-                const int left = i >= bpp ? row[i - bpp] : 0;
-                const int upperLeft = i >= bpp ? previous[i - bpp] : 0;
-                const int predictor = filter == 1 ? left : filter == 3 ? (left + previous[i]) >> 1
-                                                                       : paeth (left, previous[i], upperLeft);
-                row[i] = (juce::uint8) (row[i] + predictor);
-            }
-            return true;
+    for (; x + 4 <= width; x += 4, line += 16)
+        premultiplyFourPixels (line, line);
 #endif
-        default:
-            return false;
+    for (; x < width; ++x, line += 4)
+    {
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
+        pixel->setARGB (line[3], line[0], line[1], line[2]);
+        pixel->premultiply();
     }
 }
 
-// The image's size and layout, and the IDAT chunks' data in order.
-struct Header
+// One decoded line of RGB bytes to the framework's RGB pixels, in place.
+void rgbToPixelRgb (juce::uint8* line, int width)
 {
-    int width = 0, height = 0;
-    bool alpha = false;
-    std::vector<std::pair<const juce::uint8*, size_t>> data;
-};
-
-bool readChunks (const juce::uint8* bytes, size_t size, Header& header)
-{
-    static const juce::uint8 signature[] { 137, 80, 78, 71, 13, 10, 26, 10 };
-    if (size < 8 || std::memcmp (bytes, signature, 8) != 0)
-        return false;
-
-    bool seenHeader = false, ended = false;
-    for (size_t pos = 8; pos + 12 <= size && ! ended;)
-    {
-        const auto length = (size_t) bigEndian32 (bytes + pos);
-        const auto* type = bytes + pos + 4;
-        const auto* body = bytes + pos + 8;
-        if (length > size - pos - 12)
-            return false;
-
-        if (chunkIs (type, "IHDR"))
-        {
-            if (length != 13)
-                return false;
-            const auto w = bigEndian32 (body), h = bigEndian32 (body + 4);
-            const int depth = body[8], colour = body[9], compression = body[10], filter = body[11], interlace = body[12];
-            if (w == 0 || h == 0 || w > 32768 || h > 32768 || depth != 8 || (colour != 2 && colour != 6)
-                || compression != 0 || filter != 0 || interlace != 0)
-                return false;
-            header.width = (int) w;
-            header.height = (int) h;
-            header.alpha = colour == 6;
-            seenHeader = true;
-        }
-        else if (chunkIs (type, "tRNS") || chunkIs (type, "PLTE"))
-        {
-            return false; // a transparent colour or a palette: the framework's decoder handles those
-        }
-        else if (chunkIs (type, "IDAT"))
-        {
-            header.data.emplace_back (body, length);
-        }
-        else if (chunkIs (type, "IEND"))
-        {
-            ended = true;
-        }
-        pos += length + 12;
-    }
-    return seenHeader && ended && ! header.data.empty();
+    for (int x = 0; x < width; ++x, line += 3)
+        reinterpret_cast<juce::PixelRGB*> (line)->setARGB (0, line[0], line[1], line[2]);
 }
 
-// Scratch memory in pages of its own, handed straight back (it never raises the allocator's
-// idea of what to keep).
-class ScratchPages
+struct ContextDeleter
 {
-public:
-    explicit ScratchPages (size_t size)
-        : bytes (size == 0 ? nullptr : mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
-          length (size)
-    {
-        if (bytes == MAP_FAILED)
-            bytes = nullptr;
-    }
-
-    ~ScratchPages()
-    {
-        if (bytes != nullptr)
-            munmap (bytes, length);
-    }
-
-    juce::uint8* data() const { return static_cast<juce::uint8*> (bytes); }
-
-private:
-    void* bytes;
-    size_t length;
-
-    JUCE_DECLARE_NON_COPYABLE (ScratchPages)
+    void operator() (spng_ctx* context) const { spng_ctx_free (context); }
 };
 
-juce::Image decodeSimplePng (const void* data, size_t size)
+juce::Image decodeWithSpng (const void* data, size_t size)
 {
-    Header header;
-    if (! readChunks (static_cast<const juce::uint8*> (data), size, header))
+    std::unique_ptr<spng_ctx, ContextDeleter> context (spng_ctx_new (SPNG_CTX_IGNORE_ADLER32));
+    if (context == nullptr)
+        return {};
+    auto* ctx = context.get();
+
+    // The bytes are compiled into the program: no chunk checksums to check.
+    if (spng_set_crc_action (ctx, SPNG_CRC_USE, SPNG_CRC_USE) != 0
+        || spng_set_image_limits (ctx, 32768, 32768) != 0
+        || spng_set_png_buffer (ctx, data, size) != 0)
         return {};
 
-    const size_t bpp = header.alpha ? 4 : 3;
-    const size_t rowLength = (size_t) header.width * bpp;
-    const size_t rawSize = (rowLength + 1) * (size_t) header.height;
-
-    // The IDAT chunks' data joined, less the two-byte zlib header and the four-byte checksum at
-    // the end: the bare deflate stream.
-    size_t streamSize = 0;
-    for (const auto& piece : header.data)
-        streamSize += piece.second;
-    if (streamSize < 6)
+    spng_ihdr header {};
+    if (spng_get_ihdr (ctx, &header) != 0)
         return {};
-    ScratchPages stream (streamSize);
-    if (stream.data() == nullptr)
+    const bool alpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    if (header.bit_depth != 8 || header.interlace_method != SPNG_INTERLACE_NONE
+        || (! alpha && header.color_type != SPNG_COLOR_TYPE_TRUECOLOR))
         return {};
-    size_t joined = 0;
-    for (const auto& piece : header.data)
-    {
-        std::memcpy (stream.data() + joined, piece.first, piece.second);
-        joined += piece.second;
-    }
 
-    // The inflated rows go into the image's own pages when they fit there (each row's pixels
-    // then land at or before where its filtered bytes were), else into scratch pages.
-    const auto format = header.alpha ? juce::Image::ARGB : juce::Image::RGB;
-    const size_t lineStride = (size_t) (((header.alpha ? 4 : 3) * header.width + 3) & ~3);
-    const bool inPlace = lineStride <= rowLength + 1;
-    const size_t imageBytes = lineStride * (size_t) header.height;
-    auto image = makePageMappedImage (format, header.width, header.height, inPlace && rawSize > imageBytes ? rawSize - imageBytes : 0);
+    // A transparent colour turns an RGB file into an ARGB image: the framework's decoder does that.
+    spng_trns transparency {};
+    if (spng_get_trns (ctx, &transparency) != SPNG_ECHUNKAVAIL)
+        return {};
+
+    const int width = (int) header.width, height = (int) header.height;
+    auto image = makePageMappedImage (alpha ? juce::Image::ARGB : juce::Image::RGB, width, height);
     if (! image.isValid())
         return {};
-
     const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
-    if ((size_t) target.lineStride != lineStride)
-        return {};
-    ScratchPages separate (inPlace ? 0 : rawSize);
-    juce::uint8* raw = inPlace ? target.data : separate.data();
-    if (raw == nullptr)
+
+    // Each row is decoded into its own line of the image and converted there while it is still
+    // in the cache.
+    const int format = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+    if (spng_decode_image (ctx, nullptr, 0, format, SPNG_DECODE_PROGRESSIVE) != 0)
         return {};
 
-    auto* decompressor = libdeflate_alloc_decompressor();
-    if (decompressor == nullptr)
-        return {};
-    const auto result = libdeflate_deflate_decompress (decompressor, stream.data() + 2, streamSize - 6, raw, rawSize, nullptr);
-    libdeflate_free_decompressor (decompressor);
-    if (result != LIBDEFLATE_SUCCESS)
-        return {};
-
-    std::vector<juce::uint8> rows (2 * (rowLength + 1), 0);
-    juce::uint8* current = rows.data();
-    juce::uint8* previous = rows.data() + rowLength + 1;
-
-    for (int y = 0; y < header.height; ++y)
+    const size_t rowBytes = (size_t) width * (alpha ? 4 : 3);
+    for (int y = 0; y < height; ++y)
     {
-        std::memcpy (current, raw + (size_t) y * (rowLength + 1), rowLength + 1);
-        if (! unfilter (current[0], current + 1, previous + 1, rowLength, bpp))
+        spng_row_info row {};
+        if (spng_get_row_info (ctx, &row) != 0 || (int) row.row_num != y)
             return {};
 
-        const auto* src = current + 1;
-        auto* dest = target.getLinePointer (y);
-        if (header.alpha)
-        {
-            int x = 0;
-#if defined(__SSE2__)
-            for (; x + 4 <= header.width; x += 4, src += 16, dest += 16)
-                premultiplyFourPixels (src, dest);
-#endif
-            for (; x < header.width; ++x, src += 4, dest += 4)
-            {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
-                pixel->setARGB (src[3], src[0], src[1], src[2]);
-                pixel->premultiply();
-            }
-        }
+        auto* line = target.getLinePointer (y);
+        const int result = spng_decode_row (ctx, line, rowBytes);
+        if (result != 0 && ! (result == SPNG_EOI && y == height - 1))
+            return {};
+
+        if (alpha)
+            rgbaToPremultipliedArgb (line, width);
         else
-        {
-            for (int x = 0; x < header.width; ++x, src += 3, dest += 3)
-                reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, src[0], src[1], src[2]);
-        }
-        std::swap (current, previous);
+            rgbToPixelRgb (line, width);
     }
 
-    image.getProperties()->set ("originalImageHadAlpha", header.alpha);
+    // The chunks after the image data up to the end, so that a file the framework's decoder
+    // would refuse is not taken here either.
+    if (spng_decode_chunks (ctx) != 0)
+        return {};
+
+    image.getProperties()->set ("originalImageHadAlpha", alpha);
     return image;
 }
 } // namespace
@@ -335,7 +138,7 @@ juce::Image decodeCataloguePng (const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return {};
-    if (auto image = decodeSimplePng (data, size); image.isValid())
+    if (auto image = decodeWithSpng (data, size); image.isValid())
         return image;
     return juce::ImageFileFormat::loadFrom (data, size);
 }

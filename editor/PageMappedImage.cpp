@@ -68,12 +68,12 @@ private:
 };
 } // namespace
 
-juce::Image makePageMappedImage (juce::Image::PixelFormat format, int width, int height, size_t spareBytes)
+juce::Image makePageMappedImage (juce::Image::PixelFormat format, int width, int height)
 {
     if (width <= 0 || height <= 0 || format == juce::Image::UnknownFormat)
         return {};
 
-    const auto size = (size_t) PageMappedPixelData::lineStrideFor (format, width) * (size_t) height + spareBytes;
+    const auto size = (size_t) PageMappedPixelData::lineStrideFor (format, width) * (size_t) height;
     void* pages = mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
         return {};

@@ -132,15 +132,15 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryCatalogueImage)
     }
 }
 
-// Every filter on every pixel layout the fast path takes, IDAT data split anywhere, and the
-// files it hands on (grey, palette, 16 bits, interlaced, a transparent colour).
+// Every filter on every pixel layout libspng decodes here, IDAT data split anywhere, and the
+// files handed on to the framework (grey, palette, 16 bits, interlaced, a transparent colour).
 TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
 {
     struct Case
     {
         const char* name;
         PngShape shape;
-        bool ownDecoder;
+        bool byLibspng;
     };
     const Case cases[] {
         { "RGBA", { 37, 23, 6 }, true },
@@ -161,7 +161,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
         SCOPED_TRACE (c.name);
         const auto png = makePng (c.shape);
         const auto ours = decodeCataloguePng (png.data(), png.size());
-        EXPECT_EQ (isPageMapped (ours), c.ownDecoder);
+        EXPECT_EQ (isPageMapped (ours), c.byLibspng);
         EXPECT_EQ (differingPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
     }
 }
