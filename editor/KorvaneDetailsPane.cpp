@@ -30,10 +30,12 @@ juce::String utf8 (const char* text)
 }
 } // namespace
 
-KorvaneDetailsPane::KorvaneDetailsPane (KorvaneProcessor& p, std::function<void()> onClose, std::function<void()> appearanceChanged)
+KorvaneDetailsPane::KorvaneDetailsPane (KorvaneProcessor& p, std::function<void()> onClose, std::function<void()> appearanceChanged,
+                                        juce::Image panel)
     : processor (p),
       onAppearanceChanged (std::move (appearanceChanged)),
-      panelImage (juce::ImageCache::getFromMemory (KorvaneArtwork::details_panel_png, KorvaneArtwork::details_panel_pngSize)),
+      panelImage (panel.isValid() ? std::move (panel)
+                                  : juce::ImageCache::getFromMemory (KorvaneArtwork::details_panel_png, KorvaneArtwork::details_panel_pngSize)),
       makeDefaultToggle ("Make default"),
       closeButton ("Close")
 {

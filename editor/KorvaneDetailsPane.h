@@ -15,7 +15,9 @@ class KorvaneProcessor;
 class KorvaneDetailsPane : public juce::Component
 {
 public:
-    KorvaneDetailsPane (KorvaneProcessor& processor, std::function<void()> onClose, std::function<void()> onAppearanceChanged);
+    // `panel` is the Serious panel artwork; without it the pane decodes its own.
+    KorvaneDetailsPane (KorvaneProcessor& processor, std::function<void()> onClose, std::function<void()> onAppearanceChanged,
+                        juce::Image panel = {});
     ~KorvaneDetailsPane() override;
 
     void paint (juce::Graphics&) override;

@@ -7,11 +7,10 @@
 #include "editor/KorvaneForegroundOverlay.h"
 #include "editor/KorvaneLookAndFeel.h"
 #include "editor/KorvanePalette.h"
+#include "editor/SharedArtwork.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PanicPlatformControls.h"
 #include "scene/PlatformCharacterScene.h"
-
-#include <KorvaneArtwork.h>
 
 #include <cmath>
 
@@ -24,11 +23,6 @@ const std::array<juce::String, 4> names { "Saturation", "Tilt", "Output", "Mix" 
 // defaults, which are the same).
 constexpr std::array<double, 4> defaults { -7.2, 0.0, 0.0, 100.0 };
 
-juce::Image artwork (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
 double parameterValue (KorvaneProcessor& processor, const juce::String& id)
 {
     if (auto* value = processor.valueTreeState.getRawParameterValue (id))
@@ -36,35 +30,16 @@ double parameterValue (KorvaneProcessor& processor, const juce::String& id)
     return 0.0;
 }
 
-std::unique_ptr<panicplatformview::PlatformCharacterScene> makeScene (double tilt, double displayedSaturation, double mixPercent)
+std::unique_ptr<panicplatformview::PlatformCharacterScene> makeScene (const SharedArtwork& a, double tilt, double displayedSaturation,
+                                                                     double mixPercent)
 {
-    using namespace KorvaneArtwork;
     return std::make_unique<panicplatformview::PlatformCharacterScene> (
-        artwork (referenceplatform_png, referenceplatform_pngSize),
-        artwork (foreground_png, foreground_pngSize),
-        artwork (korvane_atlas_png, korvane_atlas_pngSize),
-        artwork (bass_drum_panic_atlas_png, bass_drum_panic_atlas_pngSize),
-        artwork (main_body_fire_atlas_png, main_body_fire_atlas_pngSize),
-        artwork (bass_guitar_panic_atlas_png, bass_guitar_panic_atlas_pngSize),
-        artwork (small_attachment_fire_atlas_png, small_attachment_fire_atlas_pngSize),
-        artwork (cymbal_panic_atlas_png, cymbal_panic_atlas_pngSize),
-        artwork (bottom_fire_atlas_png, bottom_fire_atlas_pngSize),
-        artwork (bottom_simmer_atlas_png, bottom_simmer_atlas_pngSize),
-        artwork (bottom_medium_atlas_png, bottom_medium_atlas_pngSize),
-        artwork (tambourine_happy_atlas_png, tambourine_happy_atlas_pngSize),
-        artwork (bass_drum_idle_atlas_png, bass_drum_idle_atlas_pngSize),
-        artwork (bass_guitar_idle_atlas_png, bass_guitar_idle_atlas_pngSize),
-        artwork (cymbal_idle_atlas_png, cymbal_idle_atlas_pngSize),
-        artwork (tambourine_nervous_atlas_png, tambourine_nervous_atlas_pngSize),
-        artwork (bass_drum_nervous_atlas_png, bass_drum_nervous_atlas_pngSize),
-        artwork (bass_guitar_nervous_atlas_png, bass_guitar_nervous_atlas_pngSize),
-        artwork (cymbal_nervous_atlas_png, cymbal_nervous_atlas_pngSize),
-        artwork (tambourine_backflip_atlas_png, tambourine_backflip_atlas_pngSize),
-        artwork (bass_guitar_slap_solo_atlas_png, bass_guitar_slap_solo_atlas_pngSize),
-        artwork (bass_drum_nail_blow_atlas_png, bass_drum_nail_blow_atlas_pngSize),
-        artwork (cymbal_bow_atlas_png, cymbal_bow_atlas_pngSize),
-        artwork (smoke_cover_atlas_png, smoke_cover_atlas_pngSize),
-        artwork (smoke_puff_png, smoke_puff_pngSize),
+        a.referencePlatform, a.foreground, a.korvaneAtlas, a.bassDrumPanicAtlas, a.mainBodyFireAtlas,
+        a.bassGuitarPanicAtlas, a.smallAttachmentFireAtlas, a.cymbalPanicAtlas, a.bottomWideFireAtlas,
+        a.bottomSimmerFireAtlas, a.bottomMediumFireAtlas, a.tambourineHappyAtlas, a.bassDrumIdleAtlas,
+        a.bassGuitarIdleAtlas, a.cymbalIdleAtlas, a.tambourineNervousAtlas, a.bassDrumNervousAtlas,
+        a.bassGuitarNervousAtlas, a.cymbalNervousAtlas, a.tambourineBackflipAtlas, a.bassGuitarSlapSoloAtlas,
+        a.bassDrumNailBlowAtlas, a.cymbalBowAtlas, a.smokeCoverAtlas, a.smokePuff,
         tilt, displayedSaturation, mixPercent);
 }
 
@@ -105,37 +80,29 @@ const LabelColours seriousReadoutColours { seriousInk, juce::Colour (0xff151a1cu
 KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
     : juce::AudioProcessorEditor (processor),
       processorRef (processor),
-      background (artwork (KorvaneArtwork::background_png, KorvaneArtwork::background_pngSize).createCopy())
+      sharedArtwork (SharedArtwork::acquire()),
+      background (sharedArtwork->funBackdrop),
+      bypassCleanPlate (sharedArtwork->bypassCleanPlate),
+      bypassPlate (sharedArtwork->bypassPlate),
+      seriousBackground (sharedArtwork->seriousBackground),
+      headerByline (sharedArtwork->headerByline)
 {
-    using namespace KorvaneArtwork;
     using panicplatformcontrols::displayedSaturationForDrive;
 
     // The scene starts from the parameters as they are; afterwards only the dials feed it.
     const double tilt = parameterValue (processorRef, "tilt");
     const double displayedSaturation = displayedSaturationForDrive (parameterValue (processorRef, "drive"));
     const double mixPercent = parameterValue (processorRef, "mix");
-    scene = makeScene (tilt, displayedSaturation, mixPercent);
+    scene = makeScene (*sharedArtwork, tilt, displayedSaturation, mixPercent);
     lookAndFeel = std::make_unique<KorvaneLookAndFeel>();
-
-    seriousBackground = artwork (serious_background_png, serious_background_pngSize);
-    headerByline = artwork (header_byline_png, header_byline_pngSize);
 
     setLookAndFeel (lookAndFeel.get());
     setOpaque (true);
 
-    // The patches go into the editor's private copy; the cached artwork stays as drawn, and the
-    // overlay gets it unpatched below.
-    korvanepainting::compositeBackdrop (background, artwork (backgroundredo_png, backgroundredo_pngSize),
-                                        artwork (bottom_fire_background_patch_png, bottom_fire_background_patch_pngSize));
-    if (background.isValid())
-        bypassPlate = background.getClippedImage (korvanelayout::originalBypassPlateDesign);
-    if (auto clean = artwork (bypassclean_png, bypassclean_pngSize); clean.isValid())
-        bypassCleanPlate = clean.getClippedImage (korvanelayout::originalBypassPlateDesign);
-
     addAndMakeVisible (*scene);
     foregroundOverlay = std::make_unique<KorvaneForegroundOverlay> (background,
-                                                                    artwork (referencemockup_png, referencemockup_pngSize),
-                                                                    artwork (background_png, background_pngSize),
+                                                                    sharedArtwork->referenceMockup,
+                                                                    sharedArtwork->plainBackground,
                                                                     &scene->smokeEffects,
                                                                     bypassPlate);
     addAndMakeVisible (*foregroundOverlay);
@@ -199,7 +166,8 @@ KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
     detailsButton.toFront (false);
     bypassButton.toFront (false);
 
-    detailsPane = std::make_unique<KorvaneDetailsPane> (processorRef, [this] { closeDetails(); }, [this] { applyAppearance(); });
+    detailsPane = std::make_unique<KorvaneDetailsPane> (processorRef, [this] { closeDetails(); }, [this] { applyAppearance(); },
+                                                       sharedArtwork->detailsPanel);
     addChildComponent (*detailsPane);
 
     setResizable (true, false);

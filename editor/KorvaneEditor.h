@@ -13,6 +13,7 @@ class KorvaneProcessor;
 class KorvaneLookAndFeel;
 class KorvaneDetailsPane;
 class KorvaneForegroundOverlay;
+class SharedArtwork;
 
 namespace panicplatformview
 {
@@ -66,6 +67,8 @@ private:
     void closeDetails();
 
     KorvaneProcessor& processorRef;
+    // Declared before everything that draws it, so that it is let go of last.
+    std::shared_ptr<const SharedArtwork> sharedArtwork;
     juce::Image background;
     juce::Image bypassCleanPlate;
     juce::Image bypassPlate;

@@ -1,5 +1,7 @@
 #include "scene/PlatformGeometry.h"
 
+#include "scene/PixelAlpha.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,27 +15,36 @@ PlatformSilhouette derivePlatformSilhouette (const juce::Image& platform, juce::
         return result;
 
     const juce::Image::BitmapData pixels (platform, juce::Image::BitmapData::readOnly);
-    std::vector<juce::Point<float>> bottoms;
-    bottoms.reserve ((size_t) pixels.width);
-    result.surfaceCandidates.reserve ((size_t) pixels.width);
+    const auto width = (size_t) pixels.width;
 
-    for (int x = 0; x < pixels.width; ++x)
+    // One pass in memory order finds, per column, the first and last solid row and the first
+    // surface row.
+    std::vector<int> tops (width, -1), lastSolid (width, -1), surfaces (width, -1);
+    for (int y = 0; y < pixels.height; ++y)
     {
-        int top = -1, bottom = -1, surface = -1;
-        for (int y = 0; y < pixels.height; ++y)
+        const auto* pixel = pixels.getLinePointer (y);
+        for (size_t x = 0; x < width; ++x, pixel += pixels.pixelStride)
         {
-            const int alpha = pixels.getPixelColour (x, y).getAlpha();
+            const int alpha = pixelAlpha (pixels.pixelFormat, pixel);
             if (alpha >= platformSolidAlpha)
             {
-                if (top < 0)
-                    top = y;
-                bottom = y;
+                if (tops[x] < 0)
+                    tops[x] = y;
+                lastSolid[x] = y;
             }
-            if (surface < 0 && alpha >= platformSurfaceAlpha)
-                surface = y;
+            if (surfaces[x] < 0 && alpha >= platformSurfaceAlpha)
+                surfaces[x] = y;
         }
+    }
 
-        const auto X = (float) (origin.x + x);
+    std::vector<juce::Point<float>> bottoms;
+    bottoms.reserve (width);
+    result.surfaceCandidates.reserve (width);
+
+    for (size_t x = 0; x < width; ++x)
+    {
+        const int top = tops[x], bottom = lastSolid[x], surface = surfaces[x];
+        const auto X = (float) (origin.x + (int) x);
         if (top >= 0)
         {
             const juce::Point<float> topPoint (X, (float) (origin.y + top));

@@ -1,8 +1,13 @@
 // Cutting a calm figure out of the foreground art along its outline.
 
+#include "scene/CharacterSources.h"
 #include "scene/NeutralCutOut.h"
 
+#include <KorvaneArtwork.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace pv = panicplatformview;
 
@@ -14,6 +19,39 @@ namespace
         juce::Path p;
         p.addRectangle (2.0f, 2.0f, 6.0f, 6.0f);
         return p;
+    }
+
+    // The rule the cut-out keeps, asked of the path pixel by pixel: a pixel (its stored bytes) is
+    // kept when the path contains its centre. ARGB foregrounds only.
+    juce::Image cutOutPixelByPixel (const juce::Image& foreground, juce::Rectangle<int> area, const juce::Path& outline)
+    {
+        juce::Image result (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        const juce::Image::BitmapData source (foreground, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData target (result, juce::Image::BitmapData::writeOnly);
+        for (int j = 0; j < area.getHeight(); ++j)
+            for (int i = 0; i < area.getWidth(); ++i)
+            {
+                const int sx = area.getX() + i, sy = area.getY() + j;
+                if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height
+                    && outline.contains ((float) sx + 0.5f, (float) sy + 0.5f))
+                    std::memcpy (target.getPixelPointer (i, j), source.getPixelPointer (sx, sy), 4);
+            }
+        return result;
+    }
+
+    // Pixels whose stored bytes differ; -1 when the sizes differ.
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+            return -1;
+        const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < pa.height; ++y)
+            for (int x = 0; x < pa.width; ++x)
+                if (std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), (size_t) pa.pixelStride) != 0)
+                    ++differing;
+        return differing;
     }
 } // namespace
 
@@ -68,4 +106,74 @@ TEST (NeutralCutOut, OpaqueBoundsCountAlphaFromThree)
         EXPECT_EQ (pv::opaqueBoundsOf (image), c.bounds) << (int) c.alpha;
     }
     EXPECT_EQ (pv::opaqueBoundsOf (juce::Image()), juce::Rectangle<int>());
+}
+
+// The cut-out decides a whole row at a time; it must keep exactly the pixels the path's own point
+// test keeps, on the real figures and on outlines made to catch the edge cases: curves, even-odd
+// filling, a subpath left open, edges running through pixel centres, and outlines reaching past
+// the foreground.
+TEST (NeutralCutOut, KeepsExactlyThePixelsThePathsPointTestKeeps)
+{
+    const auto foreground = juce::ImageFileFormat::loadFrom (KorvaneArtwork::foreground_png, (size_t) KorvaneArtwork::foreground_pngSize);
+    ASSERT_TRUE (foreground.isValid());
+    ASSERT_EQ (foreground.getFormat(), juce::Image::ARGB);
+
+    for (const auto& source : pv::characterSources())
+    {
+        SCOPED_TRACE (source.name);
+        const auto cut = pv::cutOutAlongOutline (foreground, source.sourceBounds, source.outline);
+        EXPECT_EQ (differingPixels (cut, cutOutPixelByPixel (foreground, source.sourceBounds, source.outline)), 0);
+    }
+
+    juce::Path ellipse;
+    ellipse.addEllipse (20.3f, 31.7f, 140.0f, 97.5f);
+    juce::Path star;
+    star.addStar ({ 90.0f, 80.0f }, 7, 20.0f, 70.0f, 0.3f);
+    star.setUsingNonZeroWinding (false);
+    juce::Path overlapping;
+    overlapping.addRectangle (10.0f, 10.0f, 100.0f, 60.0f);
+    overlapping.addRectangle (50.0f, 30.0f, 100.0f, 60.0f);
+    juce::Path evenOddOverlapping (overlapping);
+    evenOddOverlapping.setUsingNonZeroWinding (false);
+    juce::Path open;
+    open.startNewSubPath (12.5f, 12.5f);
+    open.lineTo (170.5f, 40.5f);
+    open.lineTo (60.5f, 150.5f);
+    juce::Path centres;
+    centres.addRectangle (4.5f, 4.5f, 100.0f, 50.0f);
+    centres.addTriangle (30.5f, 60.5f, 150.5f, 60.5f, 90.5f, 150.5f);
+    juce::Path spiky;
+    spiky.startNewSubPath (0.5f, 0.5f);
+    for (int k = 0; k < 60; ++k)
+        spiky.lineTo ((float) (k * 3) + 0.5f, (float) ((k * 37) % 41) + 100.5f);
+    spiky.closeSubPath();
+    juce::Path past;
+    past.addRectangle (-30.0f, 120.0f, 90.0f, 400.0f);
+
+    struct Case
+    {
+        const char* name;
+        const juce::Path& path;
+        juce::Rectangle<int> area;
+    };
+    const Case cases[] {
+        { "ellipse", ellipse, { 0, 0, 200, 160 } },
+        { "even-odd star", star, { 0, 0, 200, 160 } },
+        { "overlapping, non-zero", overlapping, { 0, 0, 200, 160 } },
+        { "overlapping, even-odd", evenOddOverlapping, { 0, 0, 200, 160 } },
+        { "open subpath", open, { 0, 0, 200, 160 } },
+        { "edges through pixel centres", centres, { 0, 0, 200, 160 } },
+        { "many short edges", spiky, { 0, 0, 200, 160 } },
+        { "past the foreground's edge", past, { -40, 100, 200, 460 } },
+    };
+    juce::Image small (juce::Image::ARGB, 180, 1080, true);
+    for (int y = 0; y < small.getHeight(); ++y)
+        for (int x = 0; x < small.getWidth(); ++x)
+            small.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) (x ^ y), (juce::uint8) (255 - (x & 63))));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (differingPixels (pv::cutOutAlongOutline (small, c.area, c.path), cutOutPixelByPixel (small, c.area, c.path)), 0);
+    }
 }
