@@ -1,6 +1,6 @@
 #include "editor/CataloguePngDecoding.h"
 
-#include "editor/PageMappedImage.h"
+#include "scene/PageBackedImage.h"
 
 #include <memory>
 
@@ -95,9 +95,7 @@ juce::Image decodeWithSpng (const void* data, size_t size)
         return {};
 
     const int width = (int) header.width, height = (int) header.height;
-    auto image = makePageMappedImage (alpha ? juce::Image::ARGB : juce::Image::RGB, width, height);
-    if (! image.isValid())
-        return {};
+    auto image = panicplatformview::makePageBackedImage (alpha ? juce::Image::ARGB : juce::Image::RGB, width, height);
     const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
 
     // Each row is decoded into its own line of the image and converted there while it is still

@@ -77,4 +77,9 @@ juce::Image makePageBackedImage (juce::Image::PixelFormat format, int width, int
     return juce::Image (new PageBackedPixelData (format, juce::jmax (1, width), juce::jmax (1, height), pages, bytes));
 }
 
+bool isPageBacked (const juce::Image& image)
+{
+    return dynamic_cast<const PageBackedPixelData*> (image.getPixelData()) != nullptr;
+}
+
 } // namespace panicplatformview

@@ -14,4 +14,7 @@ namespace panicplatformview
     software image when the pages cannot be had. */
 juce::Image makePageBackedImage (juce::Image::PixelFormat format, int width, int height);
 
+/** Whether the image's pixels live in pages of their own. */
+bool isPageBacked (const juce::Image& image);
+
 } // namespace panicplatformview

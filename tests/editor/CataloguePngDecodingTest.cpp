@@ -1,7 +1,7 @@
 // Decoding the artwork's PNG files: the pixels must be exactly those of the framework's decoder.
 
 #include "editor/CataloguePngDecoding.h"
-#include "editor/PageMappedImage.h"
+#include "scene/PageBackedImage.h"
 #include "tests/support/ArtworkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryCatalogueImage)
         const auto ours = decodeCataloguePng (*entry.data, (size_t) entry.size);
         const auto framework = juce::ImageFileFormat::loadFrom (*entry.data, (size_t) entry.size);
         ASSERT_TRUE (ours.isValid());
-        EXPECT_TRUE (isPageMapped (ours)) << "decoded by the framework instead";
+        EXPECT_TRUE (panicplatformview::isPageBacked (ours)) << "decoded by the framework instead";
         EXPECT_EQ (differingPixels (ours, framework), 0);
     }
 }
@@ -161,30 +161,8 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
         SCOPED_TRACE (c.name);
         const auto png = makePng (c.shape);
         const auto ours = decodeCataloguePng (png.data(), png.size());
-        EXPECT_EQ (isPageMapped (ours), c.byLibspng);
+        EXPECT_EQ (panicplatformview::isPageBacked (ours), c.byLibspng);
         EXPECT_EQ (differingPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
     }
 }
 
-TEST (CataloguePngDecoding, PageMappedImagesDrawAndCopyLikeOrdinaryOnes)
-{
-    for (auto format : { juce::Image::ARGB, juce::Image::RGB })
-    {
-        SCOPED_TRACE (format == juce::Image::ARGB ? "ARGB" : "RGB");
-        auto mapped = makePageMappedImage (format, 31, 17);
-        juce::Image ordinary (format, 31, 17, false);
-        for (auto* image : { &mapped, &ordinary })
-        {
-            juce::Graphics g (*image);
-            g.fillAll (juce::Colours::darkolivegreen);
-            g.setColour (juce::Colours::orange.withAlpha (0.6f));
-            g.fillEllipse (3.5f, 2.0f, 20.0f, 11.0f);
-        }
-        EXPECT_EQ (differingPixels (mapped, ordinary), 0);
-
-        const auto copy = mapped.createCopy();
-        EXPECT_EQ (differingPixels (copy, ordinary), 0);
-        mapped.clear (mapped.getBounds());
-        EXPECT_EQ (differingPixels (copy, ordinary), 0) << "the copy has pixels of its own";
-    }
-}
