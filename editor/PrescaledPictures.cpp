@@ -3,46 +3,6 @@
 #include "scene/PageBackedImage.h"
 #include "scene/TransformedImageCache.h"
 
-#include <cstring>
-
-namespace
-{
-// The rows and columns holding any pixel that is not fully transparent: a transparent pixel
-// leaves what lies beneath exactly as it was.
-juce::Rectangle<int> visiblePart (const juce::Image& image)
-{
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
-
-    for (int y = 0; y < pixels.height; ++y)
-    {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-        for (int x = 0; x < pixels.width; ++x)
-            if (row[x].getAlpha() != 0)
-            {
-                left = juce::jmin (left, x);
-                right = juce::jmax (right, x);
-                top = juce::jmin (top, y);
-                bottom = y;
-            }
-    }
-
-    if (right < left)
-        return {};
-    return { left, top, right - left + 1, bottom - top + 1 };
-}
-
-juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
-{
-    auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
-    const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
-    juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < part.getHeight(); ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) part.getWidth() * sizeof (juce::PixelARGB));
-    return result;
-}
-} // namespace
-
 void PrescaledPictures::useForSize (int newWidth, int newHeight)
 {
     if (newWidth == width && newHeight == height)
@@ -82,10 +42,10 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
                 paintPicture (pg);
             }
 
-            const auto part = opaque ? image.getBounds() : visiblePart (image);
+            const auto part = opaque ? image.getBounds() : panicplatformview::visiblePart (image);
             if (! part.isEmpty())
             {
-                picture.image = opaque ? image : copyOfPart (image, part);
+                picture.image = opaque ? image : panicplatformview::copyIntoPages (image, part);
                 picture.position = area.getPosition() + part.getPosition();
             }
         }

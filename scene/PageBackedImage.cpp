@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace panicplatformview
@@ -75,6 +76,46 @@ juce::Image makePageBackedImage (juce::Image::PixelFormat format, int width, int
     if (pages == MAP_FAILED)
         return juce::Image (format, width, height, true, juce::SoftwareImageType());
     return juce::Image (new PageBackedPixelData (format, juce::jmax (1, width), juce::jmax (1, height), pages, bytes));
+}
+
+juce::Image copyIntoPages (const juce::Image& image, juce::Rectangle<int> part)
+{
+    auto result = makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
+    const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
+    juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < part.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) part.getWidth() * sizeof (juce::PixelARGB));
+    return result;
+}
+
+juce::Rectangle<int> visiblePart (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        int first = -1, last = -1;
+        for (int x = 0; x < pixels.width; ++x)
+            if (row[x].getAlpha() != 0)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+
+        if (first < 0)
+            continue;
+        left = std::min (left, first);
+        right = std::max (right, last);
+        top = std::min (top, y);
+        bottom = y;
+    }
+
+    if (right < left)
+        return {};
+    return { left, top, right - left + 1, bottom - top + 1 };
 }
 
 bool isPageBacked (const juce::Image& image)

@@ -14,6 +14,14 @@ namespace panicplatformview
     software image when the pages cannot be had. */
 juce::Image makePageBackedImage (juce::Image::PixelFormat format, int width, int height);
 
+/** A copy of `part` of an ARGB image, in pages of its own. */
+juce::Image copyIntoPages (const juce::Image& image, juce::Rectangle<int> part);
+
+/** The rows and columns of an ARGB image holding any pixel that is not fully transparent (empty
+    when there is none): a fully transparent pixel leaves what it is drawn over as it was, so a
+    copy needs to keep only this part. */
+juce::Rectangle<int> visiblePart (const juce::Image& image);
+
 /** Whether the image's pixels live in pages of their own. */
 bool isPageBacked (const juce::Image& image);
 

@@ -20,53 +20,12 @@ namespace
                && a.mat11 == b.mat11 && a.mat12 == b.mat12;
     }
 
-    // The rows and columns of the copy holding any pixel that is not fully transparent; a fully
-    // transparent pixel leaves whatever it is drawn over exactly as it was.
-    juce::Rectangle<int> visiblePart (const juce::Image& copy)
-    {
-        const juce::Image::BitmapData pixels (copy, juce::Image::BitmapData::readOnly);
-        int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
-
-        for (int y = 0; y < pixels.height; ++y)
-        {
-            const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-            int first = -1, last = -1;
-            for (int x = 0; x < pixels.width; ++x)
-                if (row[x].getAlpha() != 0)
-                {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                }
-
-            if (first < 0)
-                continue;
-            left = std::min (left, first);
-            right = std::max (right, last);
-            top = std::min (top, y);
-            bottom = y;
-        }
-
-        if (right < left)
-            return {};
-        return { left, top, right - left + 1, bottom - top + 1 };
-    }
-
     const void* firstPixel (const juce::Image& image)
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
         return pixels.data;
     }
 
-    juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
-    {
-        auto result = panicplatformview::makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
-        const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
-        juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < part.getHeight(); ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) part.getWidth() * sizeof (juce::PixelARGB));
-        return result;
-    }
 } // namespace
 
 TransformedImageCache::TransformedImageCache (double bytesPerComponentPixel) : bytesPerPixel (bytesPerComponentPixel) {}
@@ -178,7 +137,7 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
         const auto part = visiblePart (copy);
         if (! part.isEmpty())
         {
-            e.copy = copyOfPart (copy, part);
+            e.copy = copyIntoPages (copy, part);
             e.area = part + area.getPosition();
             e.bytes = (size_t) part.getWidth() * (size_t) part.getHeight() * sizeof (juce::PixelARGB);
         }

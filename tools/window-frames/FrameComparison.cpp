@@ -1,5 +1,7 @@
 #include "tools/window-frames/FrameComparison.h"
 
+#include "tests/support/StageRepaintReplay.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
@@ -37,24 +39,9 @@ juce::Image load (const juce::File& file)
 
 void compare (const juce::Image& a, const juce::Image& b, Tally& tally)
 {
-    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        const auto* rowA = reinterpret_cast<const juce::uint32*> (first.getLinePointer (y));
-        const auto* rowB = reinterpret_cast<const juce::uint32*> (second.getLinePointer (y));
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            if (rowA[x] == rowB[x])
-                continue;
-
-            ++tally.differingPixels;
-            for (int shift = 0; shift < 32; shift += 8)
-                tally.largestStep = juce::jmax (tally.largestStep,
-                                                std::abs ((int) ((rowA[x] >> shift) & 0xff) - (int) ((rowB[x] >> shift) & 0xff)));
-        }
-    }
+    const auto difference = stagetest::differenceBetween (a, b);
+    tally.differingPixels += difference.pixels;
+    tally.largestStep = juce::jmax (tally.largestStep, difference.largestStep);
 }
 
 /** Every PNG below `folder`, in the order of their paths. */
