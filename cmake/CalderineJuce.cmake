@@ -48,11 +48,9 @@ target_include_directories(calderine_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:calderine_juce_modules,INCLUDE_DIRECTORIES>)
 target_compile_definitions(calderine_juce INTERFACE
     $<TARGET_PROPERTY:calderine_juce_modules,COMPILE_DEFINITIONS>)
-# The framework's recommended optimisation (-O3 in Release) is the project's too, except in the
-# sanitized build, whose own code is optimised less (Sanitizers.cmake).
-if(NOT CALDERINE_SANITIZE)
-    target_link_libraries(calderine_juce INTERFACE juce::juce_recommended_config_flags)
-endif()
+# The framework's recommended flags (-O3 in Release) stay with the framework: the project's code
+# takes the build type's flags (also -O3 in Release), which a target or folder may lower
+# (the test suites, the sanitized build).
 
 if(CALDERINE_REUSE_BUILD_DIR)
     set(reused_juce_library ${CALDERINE_REUSE_BUILD_DIR}/libcalderine_juce_modules.a)
