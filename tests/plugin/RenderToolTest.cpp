@@ -70,6 +70,25 @@ TEST (RenderTool, RendersAMonoFile)
 // on standard error, and the folder afterwards: a failed run leaves it exactly as it was (an
 // existing output untouched, no new file, no temporary file, no folder created); a run that
 // clamps a value writes its output and nothing else.
+namespace
+{
+// The entries added, removed or changed between two snapshots, one per line.
+std::string changedEntries (const std::map<juce::String, juce::MemoryBlock>& before,
+                            const std::map<juce::String, juce::MemoryBlock>& after)
+{
+    std::string list;
+    for (const auto& [name, bytes] : after)
+        if (auto old = before.find (name); old == before.end())
+            list += "\n  added " + name.toStdString();
+        else if (old->second != bytes)
+            list += "\n  changed " + name.toStdString();
+    for (const auto& entry : before)
+        if (after.count (entry.first) == 0)
+            list += "\n  removed " + entry.first.toStdString();
+    return list;
+}
+} // namespace
+
 TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
 {
     testsupport::TemporaryConfigFolder folder;
@@ -226,7 +245,8 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
             EXPECT_EQ (result.out, "") << c.name;
         }
 
-        EXPECT_TRUE (snapshot (root) == before) << c.name << ": the folder changed";
+        const auto after = snapshot (root);
+        EXPECT_TRUE (after == before) << c.name << ": the folder changed:" << changedEntries (before, after);
     }
 
     ::chmod (locked.getFullPathName().toRawUTF8(), 0755); // so that the folder can be removed
