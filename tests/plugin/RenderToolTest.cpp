@@ -72,6 +72,16 @@ TEST (RenderTool, RendersAMonoFile)
 // clamps a value writes its output and nothing else.
 namespace
 {
+// The folder as a row may change it: HOME lies inside it, and the desktop libraries that the
+// framework loads keep caches there (dconf writes home/.cache/dconf/user now and then), which
+// has nothing to do with what the tool writes.
+std::map<juce::String, juce::MemoryBlock> withoutHome (std::map<juce::String, juce::MemoryBlock> entries)
+{
+    for (auto entry = entries.begin(); entry != entries.end();)
+        entry = entry->first.startsWith ("home/") ? entries.erase (entry) : std::next (entry);
+    return entries;
+}
+
 // The entries added, removed or changed between two snapshots, one per line.
 std::string changedEntries (const std::map<juce::String, juce::MemoryBlock>& before,
                             const std::map<juce::String, juce::MemoryBlock>& after)
@@ -224,7 +234,7 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
 
     for (const auto& c : cases)
     {
-        const auto before = snapshot (root);
+        const auto before = withoutHome (snapshot (root));
         juce::StringArray args { "--out", c.output.getFullPathName() };
         args.addArray (c.args);
 
@@ -245,7 +255,7 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
             EXPECT_EQ (result.out, "") << c.name;
         }
 
-        const auto after = snapshot (root);
+        const auto after = withoutHome (snapshot (root));
         EXPECT_TRUE (after == before) << c.name << ": the folder changed:" << changedEntries (before, after);
     }
 
