@@ -3,6 +3,7 @@
 #include "editor/CataloguePngDecoding.h"
 #include "scene/PageBackedImage.h"
 #include "tests/support/ArtworkTestSupport.h"
+#include "tests/support/StoredPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,6 @@
 
 namespace
 {
-// Pixels whose stored bytes differ; -1 when format or size differ.
-long differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.isValid() != b.isValid())
-        return -1;
-    if (! a.isValid())
-        return 0;
-    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
-        return -1;
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-    long differing = 0;
-    for (int y = 0; y < pa.height; ++y)
-        for (int x = 0; x < pa.width; ++x)
-            if (std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), (size_t) pa.pixelStride) != 0)
-                ++differing;
-    return differing;
-}
-
 void appendChunk (std::vector<juce::uint8>& png, const char* type, const std::vector<juce::uint8>& body)
 {
     const auto length = (juce::uint32) body.size();
@@ -128,7 +110,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryCatalogueImage)
         const auto framework = juce::ImageFileFormat::loadFrom (*entry.data, (size_t) entry.size);
         ASSERT_TRUE (ours.isValid());
         EXPECT_TRUE (panicplatformview::isPageBacked (ours)) << "decoded by the framework instead";
-        EXPECT_EQ (differingPixels (ours, framework), 0);
+        EXPECT_EQ (testsupport::differingStoredPixels (ours, framework), 0);
     }
 }
 
@@ -162,7 +144,7 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
         const auto png = makePng (c.shape);
         const auto ours = decodeCataloguePng (png.data(), png.size());
         EXPECT_EQ (panicplatformview::isPageBacked (ours), c.byLibspng);
-        EXPECT_EQ (differingPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
+        EXPECT_EQ (testsupport::differingStoredPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
     }
 }
 

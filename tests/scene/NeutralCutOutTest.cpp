@@ -2,6 +2,7 @@
 
 #include "scene/CharacterSources.h"
 #include "scene/NeutralCutOut.h"
+#include "tests/support/StoredPixels.h"
 
 #include <KorvaneArtwork.h>
 
@@ -37,21 +38,6 @@ namespace
                     std::memcpy (target.getPixelPointer (i, j), source.getPixelPointer (sx, sy), 4);
             }
         return result;
-    }
-
-    // Pixels whose stored bytes differ; -1 when the sizes differ.
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
-            return -1;
-        const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-        for (int y = 0; y < pa.height; ++y)
-            for (int x = 0; x < pa.width; ++x)
-                if (std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), (size_t) pa.pixelStride) != 0)
-                    ++differing;
-        return differing;
     }
 } // namespace
 
@@ -122,7 +108,7 @@ TEST (NeutralCutOut, KeepsExactlyThePixelsThePathsPointTestKeeps)
     {
         SCOPED_TRACE (source.name);
         const auto cut = pv::cutOutAlongOutline (foreground, source.sourceBounds, source.outline);
-        EXPECT_EQ (differingPixels (cut, cutOutPixelByPixel (foreground, source.sourceBounds, source.outline)), 0);
+        EXPECT_EQ (testsupport::differingStoredPixels (cut, cutOutPixelByPixel (foreground, source.sourceBounds, source.outline)), 0);
     }
 
     juce::Path ellipse;
@@ -174,6 +160,6 @@ TEST (NeutralCutOut, KeepsExactlyThePixelsThePathsPointTestKeeps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (differingPixels (pv::cutOutAlongOutline (small, c.area, c.path), cutOutPixelByPixel (small, c.area, c.path)), 0);
+        EXPECT_EQ (testsupport::differingStoredPixels (pv::cutOutAlongOutline (small, c.area, c.path), cutOutPixelByPixel (small, c.area, c.path)), 0);
     }
 }
