@@ -68,9 +68,14 @@ struct ContextDeleter
     void operator() (spng_ctx* context) const { spng_ctx_free (context); }
 };
 
-juce::Image decodeWithSpng (const void* data, size_t size)
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+// A decoder on the file's bytes with its header read, if it is a file this decoder takes:
+// 8-bit RGB or RGBA, not interlaced, no transparent colour (that turns an RGB file into an ARGB
+// image, which the framework's decoder does).
+Context openCataloguePng (const void* data, size_t size, spng_ihdr& header)
 {
-    std::unique_ptr<spng_ctx, ContextDeleter> context (spng_ctx_new (SPNG_CTX_IGNORE_ADLER32));
+    Context context (spng_ctx_new (SPNG_CTX_IGNORE_ADLER32));
     if (context == nullptr)
         return {};
     auto* ctx = context.get();
@@ -81,7 +86,6 @@ juce::Image decodeWithSpng (const void* data, size_t size)
         || spng_set_png_buffer (ctx, data, size) != 0)
         return {};
 
-    spng_ihdr header {};
     if (spng_get_ihdr (ctx, &header) != 0)
         return {};
     const bool alpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
@@ -89,10 +93,20 @@ juce::Image decodeWithSpng (const void* data, size_t size)
         || (! alpha && header.color_type != SPNG_COLOR_TYPE_TRUECOLOR))
         return {};
 
-    // A transparent colour turns an RGB file into an ARGB image: the framework's decoder does that.
     spng_trns transparency {};
     if (spng_get_trns (ctx, &transparency) != SPNG_ECHUNKAVAIL)
         return {};
+    return context;
+}
+
+juce::Image decodeWithSpng (const void* data, size_t size)
+{
+    spng_ihdr header {};
+    auto context = openCataloguePng (data, size, header);
+    if (context == nullptr)
+        return {};
+    auto* ctx = context.get();
+    const bool alpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
 
     const int width = (int) header.width, height = (int) header.height;
     auto image = panicplatformview::makePageBackedImage (alpha ? juce::Image::ARGB : juce::Image::RGB, width, height);
@@ -131,6 +145,15 @@ juce::Image decodeWithSpng (const void* data, size_t size)
     return image;
 }
 } // namespace
+
+std::optional<CataloguePngShape> catalogueImageShape (const void* data, size_t size)
+{
+    spng_ihdr header {};
+    if (data == nullptr || size == 0 || openCataloguePng (data, size, header) == nullptr)
+        return std::nullopt;
+    const bool alpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    return CataloguePngShape { alpha ? juce::Image::ARGB : juce::Image::RGB, (int) header.width, (int) header.height };
+}
 
 juce::Image decodeCataloguePng (const void* data, size_t size)
 {

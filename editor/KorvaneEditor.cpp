@@ -73,6 +73,15 @@ void setReadoutColours (juce::Label& readout, const LabelColours& colours)
     readout.setColour (juce::Label::outlineWhenEditingColourId, colours.outline);
 }
 
+// The artwork, with workers already decoding what the window reads and shows first while the
+// window is being built.
+std::shared_ptr<const SharedArtwork> artworkPreparedFor (const KorvaneProcessor& processor)
+{
+    auto artwork = SharedArtwork::acquire();
+    artwork->prepare (processor.appearance.load() == 1);
+    return artwork;
+}
+
 const LabelColours funReadoutColours { ink, paper, ink };
 const LabelColours seriousReadoutColours { seriousInk, juce::Colour (0xff151a1cu), seriousAmber };
 } // namespace
@@ -80,7 +89,7 @@ const LabelColours seriousReadoutColours { seriousInk, juce::Colour (0xff151a1cu
 KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
     : juce::AudioProcessorEditor (processor),
       processorRef (processor),
-      sharedArtwork (SharedArtwork::acquire()),
+      sharedArtwork (artworkPreparedFor (processor)),
       background (sharedArtwork->funBackdrop),
       bypassCleanPlate (sharedArtwork->bypassCleanPlate),
       bypassPlate (sharedArtwork->bypassPlate),
@@ -94,6 +103,8 @@ KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
     const double displayedSaturation = displayedSaturationForDrive (parameterValue (processorRef, "drive"));
     const double mixPercent = parameterValue (processorRef, "mix");
     scene = makeScene (*sharedArtwork, tilt, displayedSaturation, mixPercent);
+    if (processorRef.appearance.load() != 1)
+        scene->preparePictures();
     lookAndFeel = std::make_unique<KorvaneLookAndFeel>();
 
     setLookAndFeel (lookAndFeel.get());
@@ -207,7 +218,14 @@ void KorvaneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void KorvaneEditor::applyAppearance()
 {
+    const bool wasSerious = serious;
     serious = processorRef.appearance.load() == 1;
+    if (serious != wasSerious)
+    {
+        sharedArtwork->prepare (serious);
+        if (! serious)
+            scene->preparePictures();
+    }
 
     lookAndFeel->setSerious (serious);
     sendLookAndFeelChange();

@@ -2,12 +2,16 @@
 
 #include "editor/KorvaneEditorLayout.h"
 #include "editor/KorvaneEditorPainting.h"
-#include "editor/ParallelImageDecoding.h"
+#include "editor/CataloguePngDecoding.h"
+#include "scene/DeferredImage.h"
+#include "scene/PageBackedImage.h"
 
 #include <KorvaneArtwork.h>
 
 #include <juce_events/juce_events.h>
 
+#include <cstring>
+#include <functional>
 #include <mutex>
 
 #if defined(__GLIBC__)
@@ -104,13 +108,44 @@ std::shared_ptr<const SharedArtwork> SharedArtwork::acquire()
     return { lease, artwork.get() };
 }
 
+namespace
+{
+// An image of the catalogue, decoded when first needed; one whose shape its header does not
+// tell is decoded now.
+juce::Image catalogueImage (const char* data, int size)
+{
+    if (const auto shape = catalogueImageShape (data, (size_t) size))
+        return panicplatformview::makeDeferredImage (shape->format, shape->width, shape->height,
+                                                     [data, size] { return decodeCataloguePng (data, (size_t) size); });
+    return decodeCataloguePng (data, (size_t) size);
+}
+
+// A copy of part of an image, in pages of its own, in the image's format.
+juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
+{
+    part = part.getIntersection (image.getBounds());
+    auto copy = panicplatformview::makePageBackedImage (image.getFormat(), part.getWidth(), part.getHeight());
+    const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
+    const juce::Image::BitmapData to (copy, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < part.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (part.getWidth() * from.pixelStride));
+    return copy;
+}
+
+// The same image made when first needed from `make`, or, when `like` is not valid, nothing.
+juce::Image deferredLike (const juce::Image& like, juce::Rectangle<int> size, std::function<juce::Image()> make)
+{
+    if (! like.isValid())
+        return {};
+    return panicplatformview::makeDeferredImage (like.getFormat(), size.getWidth(), size.getHeight(), std::move (make));
+}
+} // namespace
+
 SharedArtwork::SharedArtwork()
 {
     using namespace KorvaneArtwork;
-    using parallelimagedecoding::EncodedImage;
 
-    juce::Image redo, bottomFirePatch;
-    const std::vector<std::pair<juce::Image*, EncodedImage>> entries {
+    const std::vector<std::pair<juce::Image*, std::pair<const char*, int>>> entries {
         { &referencePlatform, { referenceplatform_png, referenceplatform_pngSize } },
         { &foreground, { foreground_png, foreground_pngSize } },
         { &korvaneAtlas, { korvane_atlas_png, korvane_atlas_pngSize } },
@@ -137,29 +172,42 @@ SharedArtwork::SharedArtwork()
         { &smokeCoverAtlas, { smoke_cover_atlas_png, smoke_cover_atlas_pngSize } },
         { &smokePuff, { smoke_puff_png, smoke_puff_pngSize } },
         { &plainBackground, { background_png, background_pngSize } },
-        { &redo, { backgroundredo_png, backgroundredo_pngSize } },
-        { &bottomFirePatch, { bottom_fire_background_patch_png, bottom_fire_background_patch_pngSize } },
-        { &bypassCleanPlate, { bypassclean_png, bypassclean_pngSize } },
         { &referenceMockup, { referencemockup_png, referencemockup_pngSize } },
         { &seriousBackground, { serious_background_png, serious_background_pngSize } },
         { &headerByline, { header_byline_png, header_byline_pngSize } },
         { &detailsPanel, { details_panel_png, details_panel_pngSize } },
     };
+    for (const auto& [image, encoded] : entries)
+        *image = catalogueImage (encoded.first, encoded.second);
 
-    std::vector<EncodedImage> encoded;
-    encoded.reserve (entries.size());
-    for (const auto& entry : entries)
-        encoded.push_back (entry.second);
-
-    auto decoded = parallelimagedecoding::decodeAll (encoded);
-    for (size_t i = 0; i < entries.size(); ++i)
-        *entries[i].first = std::move (decoded[i]);
-
-    // The patches are composited into a copy: the plain artwork is drawn elsewhere as it is.
-    funBackdrop = plainBackground.isValid() ? plainBackground.createCopy() : juce::Image();
-    korvanepainting::compositeBackdrop (funBackdrop, redo, bottomFirePatch);
-
+    // The patches are composited into a copy: the plain artwork is drawn elsewhere as it is. The
+    // patches are decoded by whoever makes the backdrop, and go when it is made.
+    funBackdrop = deferredLike (plainBackground, plainBackground.getBounds(), [plain = plainBackground]
+    {
+        // The patches first: the plain artwork may meanwhile be decoded by another thread.
+        const auto redo = decodeCataloguePng (backgroundredo_png, (size_t) backgroundredo_pngSize);
+        const auto patch = decodeCataloguePng (bottom_fire_background_patch_png, (size_t) bottom_fire_background_patch_pngSize);
+        auto backdrop = plain.createCopy();
+        korvanepainting::compositeBackdrop (backdrop, redo, patch);
+        return backdrop;
+    });
     bypassPlate = funBackdrop.isValid() ? funBackdrop.getClippedImage (korvanelayout::originalBypassPlateDesign) : juce::Image();
-    if (bypassCleanPlate.isValid())
-        bypassCleanPlate = bypassCleanPlate.getClippedImage (korvanelayout::originalBypassPlateDesign);
+
+    // Only the plate of the clean artwork is ever drawn: the rest is not kept.
+    const auto clean = catalogueImage (bypassclean_png, bypassclean_pngSize);
+    const auto plate = korvanelayout::originalBypassPlateDesign.getIntersection (clean.getBounds());
+    bypassCleanPlate = deferredLike (clean, plate, [clean, plate] { return copyOfPart (clean, plate); });
+}
+
+void SharedArtwork::prepare (bool serious) const
+{
+    // First what building a window reads (the stage's cut-outs and platform outline, the bypass
+    // lettering), then what the appearance paints. The stage asks for its own pictures when it
+    // shows.
+    std::vector<juce::Image> images { plainBackground, funBackdrop, foreground, referencePlatform };
+    if (serious)
+        images.insert (images.end(), { seriousBackground, headerByline, detailsPanel });
+    else
+        images.insert (images.end(), { referenceMockup, bypassCleanPlate, smokePuff });
+    panicplatformview::makePixelsInBackground (images);
 }

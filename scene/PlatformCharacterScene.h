@@ -123,6 +123,10 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Has the atlases the stage draws in its present states made ahead on worker threads, so
+        that its first picture after showing need not decode them itself. */
+    void preparePictures() const;
+
     //==============================================================================
     /** Degrees of the assembly rotation for a tilt: 8/3 of the tilt, +-12 beyond +-4.5, 0
         when not finite. */
@@ -160,6 +164,20 @@ private:
     void cancelException (size_t character);
     void suspendExceptionSchedule();
     void updateExceptionsForElapsedMilliseconds (double elapsedMilliseconds);
+
+    //==============================================================================
+    // The pictures' pixels, made when first needed or ahead.
+
+    /** The atlases a paint draws from in the characters' present states and effects. */
+    std::vector<juce::Image> imagesDrawnNow() const;
+    /** The atlas of a character's idle special. */
+    const juce::Image& specialAtlas (size_t character) const;
+    /** After the first picture: has every state's atlases but the specials made ahead (a
+        special's are asked for when it is about to play). */
+    void requestEveryStatesPictures();
+    /** The flame tips of the bottom-fire layers burning at the present saturation, found from
+        their frames the first time a layer is in use. */
+    void findFlameTipsOfLayersInUse();
 
     //==============================================================================
     // Animation clock and activity.
@@ -360,6 +378,8 @@ public:
 private:
     /** The tilt-dependent geometry must be recomputed before the next activation or paint. */
     bool geometryDirty = false;
+    bool everyStatesPicturesRequested = false;
+    std::array<bool, 3> flameTipsFound {};
 
     /** The characters, the platform and the bottom fire as drawn at this size (shared with
         every stage of the same size); none while hidden. */

@@ -204,6 +204,7 @@ void PlatformCharacterScene::updateAnimationForElapsedMilliseconds (double elaps
 
     const auto coverFrameBefore = smokeEffects.coverFrame;
     const auto showing = isShowing();
+    findFlameTipsOfLayersInUse();
     const auto smokeArea = smokeEffects.update (t, displayedSaturation, next[fire], showing);
 
     if (showing && smokeEffects.coverAmount > 0.0f && smokeEffects.coverFrame != coverFrameBefore && onSmokeCoverChanged)

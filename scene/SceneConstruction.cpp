@@ -229,10 +229,6 @@ PlatformCharacterScene::PlatformCharacterScene (juce::Image referencePlatform,
     bassDrumNailBlowPlacement = withScale (bassDrumIdlePlacement, 0.5f);
     cymbalBowPlacement = withScale (cymbalIdlePlacement, 0.585f);
 
-    smokeEffects.cacheLayerTips (bottomFireSimmerLayer, bottomSimmerFireImages);
-    smokeEffects.cacheLayerTips (bottomFireMediumLayer, bottomMediumFireImages);
-    smokeEffects.cacheLayerTips (bottomFireWideLayer, bottomWideFireImages);
-
     smokeEffects.coverAmount = coverAmountForMix (mixPercent);
     smokeEffects.setDisplayedSaturation ((double) displayedSaturation);
 

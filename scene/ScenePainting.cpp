@@ -147,6 +147,8 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
     g.restoreState();
     smokeEffects.paint (g, view);
     paintedSceneBounds = recordedSceneBounds;
+    // Whatever the next states are, their pictures are ready by the time they come.
+    requestEveryStatesPictures();
 }
 
 } // namespace panicplatformview

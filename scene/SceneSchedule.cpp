@@ -3,6 +3,8 @@
 // starting just as its idle loop wraps back to its first drawing.
 #include "scene/PlatformCharacterScene.h"
 
+#include "scene/DeferredImage.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -109,6 +111,8 @@ void PlatformCharacterScene::updateExceptionsForElapsedMilliseconds (double elap
             return;
 
         pendingException = listed[(size_t) random.nextInt (count)];
+        // It starts when its idle loop comes round: time enough to decode its pictures.
+        makePixelsInBackground ({ specialAtlas ((size_t) pendingException) });
     }
 
     const auto pending = (size_t) pendingException;

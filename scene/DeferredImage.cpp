@@ -1,0 +1,267 @@
+#include "scene/DeferredImage.h"
+
+#include "scene/PageBackedImage.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#if defined(__linux__)
+ #include <sched.h>
+#endif
+
+namespace panicplatformview
+{
+
+namespace
+{
+    std::atomic<size_t> madeOnDemand { 0 };
+
+    class DeferredPixelData : public juce::ImagePixelData
+    {
+    public:
+        DeferredPixelData (juce::Image::PixelFormat format, int w, int h, std::function<juce::Image()> make)
+            : juce::ImagePixelData (format, w, h), makePixels (std::move (make))
+        {
+        }
+
+        bool made() const noexcept { return ready.load (std::memory_order_acquire); }
+
+        /** Makes the pixels unless they exist; a second caller meanwhile waits for the first. */
+        void make (bool onDemand)
+        {
+            std::call_once (once, [this, onDemand]
+            {
+                pixels = fitted (makePixels ? makePixels() : juce::Image());
+                makePixels = nullptr;
+                if (onDemand)
+                    ++madeOnDemand;
+                ready.store (true, std::memory_order_release);
+            });
+        }
+
+        std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+        {
+            return pixelData().createLowLevelContext();
+        }
+
+        void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
+        {
+            pixelData().initialiseBitmapData (bitmap, x, y, mode);
+        }
+
+        juce::ImagePixelData::Ptr clone() override { return pixelData().clone(); }
+
+        std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+    private:
+        juce::ImagePixelData& pixelData()
+        {
+            if (! made())
+                make (true);
+            return *pixels.getPixelData();
+        }
+
+        juce::Image fitted (juce::Image image) const
+        {
+            if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
+                return makePageBackedImage (pixelFormat, width, height);
+            if (image.getFormat() != pixelFormat)
+                return image.convertedToFormat (pixelFormat);
+            return image;
+        }
+
+        std::once_flag once;
+        std::atomic<bool> ready { false };
+        std::function<juce::Image()> makePixels;
+        juce::Image pixels;
+    };
+
+    // The cores this process may run on (a host may confine it to fewer than the machine has).
+    int usableCores()
+    {
+#if defined(__linux__)
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        if (sched_getaffinity (0, sizeof (set), &set) == 0)
+            return std::max (1, CPU_COUNT (&set));
+#endif
+        return std::max (1, (int) std::thread::hardware_concurrency());
+    }
+
+    DeferredPixelData* deferred (const juce::Image& image)
+    {
+        return dynamic_cast<DeferredPixelData*> (image.getPixelData());
+    }
+
+    // The workers that make pixels ahead. They start when there is work and end when there is
+    // none; all of them are joined when the framework shuts down (the plug-in being unloaded) or,
+    // failing that, when the program ends.
+    class Workers
+    {
+    public:
+        ~Workers() { stop(); }
+
+        void add (const std::vector<juce::Image>& images)
+        {
+            std::vector<std::thread> finishedThreads;
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                for (const auto& image : images)
+                    if (auto* d = deferred (image); d != nullptr && ! d->made())
+                        queue.push_back (image);
+
+                finishedThreads = takeFinished();
+                const auto most = (size_t) std::max (1, usableCores() - 1);
+                while (running < std::min (most, queue.size()))
+                {
+                    try
+                    {
+                        threads.emplace_back ([this] { work(); });
+                        ++running;
+                    }
+                    catch (const std::system_error&)
+                    {
+                        break; // no thread to be had: the pixels are made when first needed
+                    }
+                }
+            }
+            for (auto& t : finishedThreads)
+                t.join();
+            installShutdownHook();
+        }
+
+        void waitUntilIdle()
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            idle.wait (hold, [this] { return running == 0; });
+        }
+
+        void stop()
+        {
+            std::vector<std::thread> all;
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                queue.clear();
+                all = std::move (threads);
+                threads.clear();
+                finished.clear();
+            }
+            for (auto& t : all)
+                if (t.joinable())
+                    t.join();
+            hookInstalled = false;
+        }
+
+    private:
+        void work()
+        {
+            for (;;)
+            {
+                juce::Image next;
+                {
+                    const std::lock_guard<std::mutex> hold (lock);
+                    if (queue.empty())
+                    {
+                        finished.push_back (std::this_thread::get_id());
+                        --running;
+                        idle.notify_all();
+                        return;
+                    }
+                    next = std::move (queue.front());
+                    queue.pop_front();
+                }
+
+                try
+                {
+                    deferred (next)->make (false);
+                }
+                catch (...)
+                {
+                    // Out of memory, say: the first use tries again.
+                }
+            }
+        }
+
+        // Threads whose work has ended, out of the list to be joined (called with the lock held).
+        std::vector<std::thread> takeFinished()
+        {
+            std::vector<std::thread> done;
+            for (auto it = threads.begin(); it != threads.end();)
+            {
+                if (std::find (finished.begin(), finished.end(), it->get_id()) != finished.end())
+                {
+                    finished.erase (std::find (finished.begin(), finished.end(), it->get_id()));
+                    done.push_back (std::move (*it));
+                    it = threads.erase (it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+            return done;
+        }
+
+        struct StopAtShutdown : private juce::DeletedAtShutdown
+        {
+            explicit StopAtShutdown (Workers& w) : workers (w) {}
+            ~StopAtShutdown() override { workers.stop(); }
+            Workers& workers;
+        };
+
+        void installShutdownHook()
+        {
+            if (! hookInstalled.exchange (true))
+                new StopAtShutdown (*this);
+        }
+
+        std::mutex lock;
+        std::condition_variable idle;
+        std::deque<juce::Image> queue;
+        std::vector<std::thread> threads;
+        std::vector<std::thread::id> finished;
+        size_t running = 0;
+        std::atomic<bool> hookInstalled { false };
+    };
+
+    Workers& workers()
+    {
+        static Workers w;
+        return w;
+    }
+} // namespace
+
+juce::Image makeDeferredImage (juce::Image::PixelFormat format, int width, int height, std::function<juce::Image()> makePixels)
+{
+    jassert (format == juce::Image::ARGB || format == juce::Image::RGB);
+    return juce::Image (new DeferredPixelData (format, juce::jmax (1, width), juce::jmax (1, height), std::move (makePixels)));
+}
+
+bool hasPixels (const juce::Image& image)
+{
+    const auto* d = deferred (image);
+    return d == nullptr || d->made();
+}
+
+void makePixelsInBackground (const std::vector<juce::Image>& images)
+{
+    workers().add (images);
+}
+
+void waitForBackgroundPixels()
+{
+    workers().waitUntilIdle();
+}
+
+size_t pixelsMadeOnDemand()
+{
+    return madeOnDemand.load();
+}
+
+} // namespace panicplatformview
