@@ -10,7 +10,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -120,18 +119,6 @@ juce::Image catalogueImage (const char* data, int size)
     return decodeCataloguePng (data, (size_t) size);
 }
 
-// A copy of part of an image, in pages of its own, in the image's format.
-juce::Image copyOfPart (const juce::Image& image, juce::Rectangle<int> part)
-{
-    part = part.getIntersection (image.getBounds());
-    auto copy = panicplatformview::makePageBackedImage (image.getFormat(), part.getWidth(), part.getHeight());
-    const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
-    const juce::Image::BitmapData to (copy, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < part.getHeight(); ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (part.getWidth() * from.pixelStride));
-    return copy;
-}
-
 // The same image made when first needed from `make`, or, when `like` is not valid, nothing.
 juce::Image deferredLike (const juce::Image& like, juce::Rectangle<int> size, std::function<juce::Image()> make)
 {
@@ -196,14 +183,14 @@ SharedArtwork::SharedArtwork()
     // Only the plate of the clean artwork is ever drawn: the rest is not kept.
     const auto clean = catalogueImage (bypassclean_png, bypassclean_pngSize);
     const auto plate = korvanelayout::originalBypassPlateDesign.getIntersection (clean.getBounds());
-    bypassCleanPlate = deferredLike (clean, plate, [clean, plate] { return copyOfPart (clean, plate); });
+    bypassCleanPlate = deferredLike (clean, plate, [clean, plate] { return panicplatformview::copyIntoPages (clean, plate); });
 }
 
 void SharedArtwork::prepare (bool serious) const
 {
     // First what building a window reads (the stage's cut-outs and platform outline, the bypass
-    // lettering), then what the appearance paints. The stage asks for its own pictures when it
-    // shows.
+    // lettering), then what the appearance paints first. The stage's atlases are the stage's to
+    // ask for.
     std::vector<juce::Image> images { plainBackground, funBackdrop, foreground, referencePlatform };
     if (serious)
         images.insert (images.end(), { seriousBackground, headerByline, detailsPanel });

@@ -7,12 +7,11 @@
 // The artwork the plug-in's windows draw, decoded from the compiled-in catalogue once per
 // process, each image when first needed or ahead on worker threads, and shared, never copied,
 // by every window of every instance, together with the Fun backdrop the editor composites from
-// it. Whoever draws holds
-// it through acquire(). When the last holder lets go on the message thread, the artwork is kept
-// a few seconds longer, so that a window reopened soon after opens at once; then the pixels are
-// freed and the freed memory is handed back to the system, so that a process whose windows are
-// all closed does not keep the artwork. Nothing here may ever be drawn into: every window sees
-// the same pixels.
+// it. Whoever draws holds it through acquire(). When the last holder lets go on the message
+// thread, the artwork is kept a few seconds longer, so that a window reopened soon after opens at
+// once; then the pixels are freed and the freed memory is handed back to the system, so that a
+// process whose windows are all closed does not keep the artwork. Nothing here may ever be drawn
+// into: every window sees the same pixels.
 class SharedArtwork
 {
 public:

@@ -80,11 +80,11 @@ juce::Image makePageBackedImage (juce::Image::PixelFormat format, int width, int
 
 juce::Image copyIntoPages (const juce::Image& image, juce::Rectangle<int> part)
 {
-    auto result = makePageBackedImage (juce::Image::ARGB, part.getWidth(), part.getHeight());
+    auto result = makePageBackedImage (image.getFormat(), part.getWidth(), part.getHeight());
     const juce::Image::BitmapData from (image, part.getX(), part.getY(), part.getWidth(), part.getHeight());
     juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < part.getHeight(); ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) part.getWidth() * sizeof (juce::PixelARGB));
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (part.getWidth() * from.pixelStride));
     return result;
 }
 

@@ -14,7 +14,7 @@ namespace panicplatformview
     software image when the pages cannot be had. */
 juce::Image makePageBackedImage (juce::Image::PixelFormat format, int width, int height);
 
-/** A copy of `part` of an ARGB image, in pages of its own. */
+/** A copy of `part` of an image (ARGB or RGB), in pages of its own and in the image's format. */
 juce::Image copyIntoPages (const juce::Image& image, juce::Rectangle<int> part);
 
 /** The rows and columns of an ARGB image holding any pixel that is not fully transparent (empty
