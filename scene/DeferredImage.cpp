@@ -177,6 +177,10 @@ namespace
                     queue.pop_front();
                 }
 
+                // Nobody else holds it any more (its window closed meanwhile): nothing to make it for.
+                if (next.getReferenceCount() <= 1)
+                    continue;
+
                 try
                 {
                     deferred (next)->make (false);

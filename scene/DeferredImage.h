@@ -30,7 +30,8 @@ juce::Image makeDeferredImage (juce::Image::PixelFormat format, int width, int h
 bool hasPixels (const juce::Image& image);
 
 /** Has the pixels of these deferred images made on worker threads, after everything asked for
-    earlier; images with pixels, and ordinary images, are passed over. Returns at once. */
+    earlier; images with pixels, and ordinary images, are passed over, and so is an image that
+    nobody but the workers holds by the time its turn comes. Returns at once. */
 void makePixelsInBackground (const std::vector<juce::Image>& images);
 
 /** Waits until the workers have made everything asked of them. */

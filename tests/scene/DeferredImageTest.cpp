@@ -159,6 +159,18 @@ TEST (DeferredImage, WorkersMakeWhatIsAskedAheadAndEndWhenDone)
     }
     EXPECT_LE (threads, threadsBefore);
 
+    // An image let go of before its turn comes is not made at all.
+    auto madeAfterAll = std::make_shared<std::atomic<int>> (0);
+    {
+        std::vector<juce::Image> slow;
+        for (int k = 0; k < 16; ++k)
+            slow.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [] { std::this_thread::sleep_for (std::chrono::milliseconds (20)); return juce::Image(); }));
+        slow.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [madeAfterAll] { ++*madeAfterAll; return juce::Image(); }));
+        panicplatformview::makePixelsInBackground (slow);
+    }
+    panicplatformview::waitForBackgroundPixels();
+    EXPECT_EQ (madeAfterAll->load(), 0);
+
     // An image nobody asked for ahead is made by the thread that first needs it.
     const auto unasked = makeDeferredImage (juce::Image::ARGB, 4, 4, [] { return pattern (juce::Image::ARGB, 4, 4); });
     EXPECT_EQ (unasked.getPixelAt (1, 1), pattern (juce::Image::ARGB, 4, 4).getPixelAt (1, 1));
