@@ -96,4 +96,20 @@ private:
 
     std::set<std::string> fromMedian, timesFromMedian;
 };
+
+// Runs the benchmarks registered so far with the command line's options, reporting through
+// `reporter`, or the console's own when none is given. False when an option was not understood
+// (it has been reported).
+inline bool runRegisteredBenchmarks (int& argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return false;
+    if (reporter != nullptr)
+        benchmark::RunSpecifiedBenchmarks (reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
 } // namespace benchsupport

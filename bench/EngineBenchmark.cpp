@@ -150,14 +150,9 @@ int main (int argc, char** argv)
                                               [=] (benchmark::State& s) { floorBenchmark<4> (s, block); });
         }
 
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
     benchsupport::CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
+    if (! benchsupport::runRegisteredBenchmarks (argc, argv, &reporter))
+        return 1;
 
     const char* titles[] = { "Great (16x)", "Good (4x)" };
     std::printf ("\n");

@@ -130,10 +130,9 @@ int main (int argc, char** argv)
                                       [=] (benchmark::State& s) { bundleBenchmark (s, mode); });
     }
 
-    benchmark::Initialize (&argc, argv);
     benchsupport::CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
+    if (! benchsupport::runRegisteredBenchmarks (argc, argv, &reporter))
+        return 1;
 
     std::printf ("\n");
 

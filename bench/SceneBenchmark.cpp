@@ -1,6 +1,7 @@
 // The stage's costs: building it from its 25 decoded images (the platform scan, the four
 // figures cut out along their outlines, 163 frames cut from the atlases).
 
+#include "bench/BenchmarkReporting.h"
 #include "tests/support/StageImages.h"
 
 #include <benchmark/benchmark.h>
@@ -28,10 +29,5 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
     stagetest::stageImages();
 
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runRegisteredBenchmarks (argc, argv) ? 0 : 1;
 }

@@ -82,13 +82,9 @@ int main (int argc, char** argv)
     windowbench::registerOpenBenchmarks();
     windowbench::registerMemoryBenchmark();
 
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
     benchsupport::CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    benchmark::Shutdown();
+    if (! benchsupport::runRegisteredBenchmarks (argc, argv, &reporter))
+        return 1;
 
     printSummary (reporter);
     return 0;
