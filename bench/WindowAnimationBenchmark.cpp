@@ -20,18 +20,6 @@ namespace
 {
 using Access = panicplatformview::SceneTestAccess;
 
-struct FunCase
-{
-    const char* name;
-    stagetest::WindowSettings settings;
-};
-
-const std::array<FunCase, 4> funCases { {
-    { "calm", { 0, 3.0, 0.0, 100.0, 0.0 } },
-    { "nervous", { 0, 5.5, 0.0, 100.0, 0.0 } },
-    { "burning", { 0, 9.0, 0.0, 100.0, 0.0 } },
-    { "burning-mix-50", { 0, 9.0, 0.0, 50.0, 0.0 } },
-} };
 
 void animateOneSecond (benchmark::State& state, stagetest::WindowSettings settings, int width, int height)
 {
@@ -65,7 +53,7 @@ void animateOneSecond (benchmark::State& state, stagetest::WindowSettings settin
 void registerAnimationBenchmarks()
 {
     for (const auto size : { std::array<int, 2> { 900, 675 }, std::array<int, 2> { 1448, 1086 } })
-        for (const auto& c : funCases)
+        for (const auto& c : stagetest::funCases())
         {
             const auto name = "animate/" + std::to_string (size[0]) + "x" + std::to_string (size[1]) + "/" + c.name;
             benchmark::RegisterBenchmark (name.c_str(), animateOneSecond, c.settings, size[0], size[1])

@@ -53,10 +53,10 @@ std::unique_ptr<stagetest::HostedEditor> openAndAnimate (KorvaneProcessor& proce
 {
     auto window = std::make_unique<stagetest::HostedEditor> (processor, stagetest::WindowSettings {}, 900, 675, 5);
     auto t = 1000.0 / 12.0 + 1.0;
-    for (const auto& [saturation, mix] : { std::pair { 3.0, 100.0 }, { 5.5, 100.0 }, { 9.0, 100.0 }, { 9.0, 50.0 } })
+    for (const auto& c : stagetest::funCases())
     {
-        stagetest::setFromHost (processor, "drive", panicplatformcontrols::driveForDisplayedSaturation (saturation));
-        stagetest::setFromHost (processor, "mix", mix);
+        stagetest::setFromHost (processor, "drive", panicplatformcontrols::driveForDisplayedSaturation (c.settings.saturation));
+        stagetest::setFromHost (processor, "mix", c.settings.mix);
         for (int k = 0; k < 12; ++k, t += 1000.0 / 12.0)
             window->step (t);
     }

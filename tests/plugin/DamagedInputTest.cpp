@@ -12,6 +12,7 @@
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
 #include "tests/plugin/CalderineHost.h"
+#include "tests/plugin/HostileXml.h"
 #include "tests/plugin/RenderToolRun.h"
 #include "tests/support/TemporaryConfigFolder.h"
 #include "tests/support/Watchdog.h"
@@ -71,19 +72,6 @@ Maker seriousPaddedTo (juce::int64 size)
         return file.replaceWithData (content.data(), content.size())
                && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) size) == 0;
     };
-}
-
-// The framework's XML-in-binary wrapper around any text, as copyXmlToBinary lays it out.
-juce::MemoryBlock wrapped (const juce::MemoryBlock& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getSize());
-    out.write (text.getData(), text.getSize());
-    out.writeByte (0);
-    out.flush();
-    return blob;
 }
 
 struct Row
@@ -169,7 +157,7 @@ void checkState (const Row& row, const juce::MemoryBlock& text, StateTargets& ta
 {
     EXPECT_FALSE (guardedxml::isReadable (static_cast<const char*> (text.getData()), text.getSize(), 64)) << row.name;
 
-    const auto blob = wrapped (text);
+    const auto blob = plugintest::wrappedAsState (text.getData(), text.getSize());
     {
         const testsupport::Watchdog watchdog (juce::String (row.name) + " (processor)", hangTimeoutMs);
         targets.processor.setStateInformation (blob.getData(), (int) blob.getSize());

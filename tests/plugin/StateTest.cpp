@@ -28,14 +28,7 @@ juce::MemoryBlock blobFromXml (const juce::String& xmlText)
 // The framework's wrapper around any text, with a consistent header.
 juce::MemoryBlock blobFromText (const juce::String& text)
 {
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return blob;
+    return plugintest::wrappedAsState (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 juce::String stateDocument (const juce::String& tag, const juce::String& version, const juce::String& appearance,

@@ -12,6 +12,7 @@
 #include "tests/support/HostWindowModel.h"
 #include "tests/support/SceneTestAccess.h"
 
+#include <array>
 #include <memory>
 
 namespace stagetest
@@ -26,6 +27,26 @@ struct WindowSettings
     double mix = 100.0;
     double output = 0.0;
 };
+
+/** One of the Fun cases the window's cost is measured in and its pictures are compared in. */
+struct FunCase
+{
+    const char* name;
+    WindowSettings settings;
+};
+
+/** Calm, nervous, burning, and burning with the mix at 50 (the smoke cover shows and moves);
+    tilt 0 and output 0 throughout. */
+inline const std::array<FunCase, 4>& funCases()
+{
+    static const std::array<FunCase, 4> cases { {
+        { "calm", { 0, 3.0, 0.0, 100.0, 0.0 } },
+        { "nervous", { 0, 5.5, 0.0, 100.0, 0.0 } },
+        { "burning", { 0, 9.0, 0.0, 100.0, 0.0 } },
+        { "burning-mix-50", { 0, 9.0, 0.0, 50.0, 0.0 } },
+    } };
+    return cases;
+}
 
 /** A change from the host, in the parameter's own unit. */
 inline void setFromHost (KorvaneProcessor& processor, const juce::String& id, double value)

@@ -16,19 +16,6 @@ constexpr double stepMilliseconds = 1000.0 / 12.0;
 constexpr int stepsPerCase = 36; // 3 s
 constexpr juce::int64 seed = 5;
 
-struct Case
-{
-    const char* name;
-    stagetest::WindowSettings settings;
-};
-
-// Tilt 0 and output 0 throughout; the mix below 100 lets the smoke cover show and move.
-const std::array<Case, 4> funCases { {
-    { "calm", { 0, 3.0, 0.0, 100.0, 0.0 } },
-    { "nervous", { 0, 5.5, 0.0, 100.0, 0.0 } },
-    { "burning", { 0, 9.0, 0.0, 100.0, 0.0 } },
-    { "burning-mix-50", { 0, 9.0, 0.0, 50.0, 0.0 } },
-} };
 
 const std::array<juce::Point<int>, 2> sizes { { { 900, 675 }, { 1448, 1086 } } };
 
@@ -60,7 +47,7 @@ int recordFrames (const juce::File& folder)
     {
         const auto sizeFolder = folder.getChildFile (juce::String (size.x) + "x" + juce::String (size.y));
 
-        for (const auto& c : funCases)
+        for (const auto& c : stagetest::funCases())
         {
             KorvaneProcessor processor;
             stagetest::HostedEditor window (processor, c.settings, size.x, size.y, seed);
