@@ -6,6 +6,8 @@
 #include "tests/support/SceneTestAccess.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace editortest;
@@ -297,6 +299,17 @@ TEST_F (EditorWindow, ASmokeCoverChangeRepaintsTheOverlaysStageWindowOnlyWhileTh
         int width, height;
         juce::Rectangle<int> stageWindow; // in the overlay's pixels
     };
+
+    // The scene's calls for a cover repaint, counted on their way to the editor. A hidden
+    // overlay's repaints are dropped before its requests could be seen, so in Serious
+    // these calls are what shows whether the cover still asks for repaints.
+    auto coverCalls = std::make_shared<int> (0);
+    scene().onSmokeCoverChanged = [coverCalls, editorsCallback = scene().onSmokeCoverChanged]
+    {
+        ++*coverCalls;
+        editorsCallback();
+    };
+
     for (const auto& size : { Size { 900, 675, { 10, 10, 880, 469 } }, Size { 728, 546, { 8, 8, 712, 379 } },
                               Size { 1448, 1086, { 16, 16, 1416, 754 } } })
     {
@@ -328,16 +341,17 @@ TEST_F (EditorWindow, ASmokeCoverChangeRepaintsTheOverlaysStageWindowOnlyWhileTh
             setFromHost ("mix", 70.0f);
             SceneTestAccess::update (scene(), t);
             requests.take();
+            *coverCalls = 0;
 
             for (const auto& change : changes)
             {
                 SCOPED_TRACE (testing::Message() << change.what << (serious ? " in Serious" : " in Fun"));
                 change.apply();
-                const auto areas = requests.take();
-                if (serious)
-                    EXPECT_TRUE (areas.empty());
-                else
-                    EXPECT_EQ (areas, std::vector<juce::Rectangle<int>> { size.stageWindow });
+                EXPECT_EQ (std::exchange (*coverCalls, 0), serious ? 0 : 1);
+                if (! serious)
+                {
+                    EXPECT_EQ (requests.take(), std::vector<juce::Rectangle<int>> { size.stageWindow });
+                }
             }
         }
         switchAppearance (0);
