@@ -141,9 +141,7 @@ KorvaneEditor::KorvaneEditor (KorvaneProcessor& processor)
         readout.setJustificationType (juce::Justification::centred);
         readout.setBorderSize ({ 0, 0, 0, 0 });
         setReadoutColours (readout, funReadoutColours);
-        readout.onTextChange = [this, k] { commitReadout (k); };
-        readout.onEditorShow = [this, k] { readoutEditStarted (k); };
-        readout.onEditorHide = [this, k] { readoutEditEnded (k); };
+        readout.addListener (this);
         addAndMakeVisible (readout);
 
         dial.onValueChange = [this, k] { onDialValueChanged (k); };
@@ -198,8 +196,7 @@ KorvaneEditor::~KorvaneEditor()
     // the look-and-feel let go of the editor before any member goes.
     for (auto& readout : readouts)
     {
-        readout.onTextChange = nullptr;
-        readout.onEditorHide = nullptr;
+        readout.removeListener (this);
         readout.hideEditor (true);
     }
     for (auto& dial : dials)

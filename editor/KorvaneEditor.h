@@ -29,7 +29,8 @@ class PlatformCharacterScene;
 // Dials, readouts and attachments are in the editor's order: 0 drive, 1 tilt, 2 output, 3 mix.
 // Message thread only.
 class KorvaneEditor : public juce::AudioProcessorEditor,
-                      private juce::ChangeListener
+                      private juce::ChangeListener,
+                      private juce::Label::Listener
 {
 public:
     explicit KorvaneEditor (KorvaneProcessor&);
@@ -58,10 +59,19 @@ public:
     bool isSerious() const noexcept { return serious; }
 
 private:
+    // The readouts' edits: the typed text is committed when the label reports it changed;
+    // the start and end of each edit decide whether it changed anything.
+    void labelTextChanged (juce::Label*) override;
+    void editorShown (juce::Label*, juce::TextEditor&) override;
+    void editorHidden (juce::Label*, juce::TextEditor&) override;
+    // The index of `label` among the readouts, or the readouts' count when it is none of them.
+    size_t readoutIndex (const juce::Label*) const;
+
     void layOutDial (size_t index, float scale);
     void readoutEditStarted (size_t index);
-    // Called as the edit's text editor goes, before any commit.
-    void readoutEditEnded (size_t index);
+    // Called as the edit's text editor goes, with that editor: the label may take its text
+    // before this call (Return, focus loss) or after it (an edit closed by code).
+    void readoutEditEnded (size_t index, juce::TextEditor& outgoingEditor);
     void onDialValueChanged (size_t index);
     void repaintSmokeCover();
     void closeDetails();

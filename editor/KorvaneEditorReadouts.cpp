@@ -40,13 +40,47 @@ void KorvaneEditor::readoutEditStarted (size_t index)
     textsBeforeEdit[index] = readouts[index].getText();
 }
 
-void KorvaneEditor::readoutEditEnded (size_t index)
+void KorvaneEditor::readoutEditEnded (size_t index, juce::TextEditor& outgoingEditor)
 {
-    // Values that arrived during the edit were not shown. An edit that leaves the text as it
-    // found it (Escape, nothing typed, focus lost without a change) commits nothing, so the
-    // current value is shown here; a changed text goes on to commitReadout, which shows it.
-    if (readouts[index].getText() == textsBeforeEdit[index])
-        updateReadout (index);
+    // Whether the edit changed anything is read from the text the editor leaves, never from
+    // the label's own text: the label takes the editor's text before this call or after it,
+    // depending on how the edit ends. A changed text goes on to commitReadout, which shows the
+    // value it set.
+    if (outgoingEditor.getText() != textsBeforeEdit[index])
+        return;
+
+    // Nothing typed, Escape, or focus lost without a change: nothing is committed, and values
+    // that arrived during the edit, which were not shown, are shown now. The outgoing editor
+    // is given the same text, so that a label taking the editor's text after this call finds
+    // no change, and does not commit the text of a value the host has since moved.
+    updateReadout (index);
+    outgoingEditor.setText (readouts[index].getText(), false);
+}
+
+size_t KorvaneEditor::readoutIndex (const juce::Label* label) const
+{
+    for (size_t k = 0; k < readouts.size(); ++k)
+        if (label == &readouts[k])
+            return k;
+    return readouts.size();
+}
+
+void KorvaneEditor::labelTextChanged (juce::Label* label)
+{
+    if (const auto k = readoutIndex (label); k < readouts.size())
+        commitReadout (k);
+}
+
+void KorvaneEditor::editorShown (juce::Label* label, juce::TextEditor&)
+{
+    if (const auto k = readoutIndex (label); k < readouts.size())
+        readoutEditStarted (k);
+}
+
+void KorvaneEditor::editorHidden (juce::Label* label, juce::TextEditor& outgoingEditor)
+{
+    if (const auto k = readoutIndex (label); k < readouts.size())
+        readoutEditEnded (k, outgoingEditor);
 }
 
 void KorvaneEditor::onDialValueChanged (size_t index)

@@ -2,6 +2,7 @@
 
 #include "editor/KorvaneEditor.h"
 #include "plugin/KorvaneProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,20 @@ Child& childOfType (juce::Component& parent)
     throw std::runtime_error ("missing child");
 }
 
-// What a user does: double-click the readout, type, press Return.
+// What a user does: double-click the readout, type, press Return. The key goes to the
+// readout's text editor, which hands it on to the label through a posted message, as in a
+// window. The text is set without a change message: off the desktop nothing has the keyboard
+// focus, and the label would take that message for a loss of focus, which ends the edit before
+// Return does.
 inline void type (juce::Label& readout, const juce::String& text)
 {
     readout.showEditor();
-    ASSERT_NE (readout.getCurrentTextEditor(), nullptr);
-    readout.getCurrentTextEditor()->setText (text);
-    readout.hideEditor (false);
+    auto* textEditor = readout.getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    textEditor->setText (text, false);
+    ASSERT_TRUE (textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    testsupport::drainMessages();
+    ASSERT_FALSE (readout.isBeingEdited()) << "Return ends the edit";
 }
 
 // Counts the gestures a host would record, per parameter index of the processor.

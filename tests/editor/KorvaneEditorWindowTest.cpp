@@ -6,6 +6,8 @@
 #include "tests/support/SceneTestAccess.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace editortest;
@@ -195,6 +197,14 @@ TEST_F (EditorWindow, AReadoutShowsTheValueThatArrivedDuringAnEditThatCommitsNot
     };
     // A click on the stage, where no control lies.
     const auto clickElsewhere = [this] { click (juce::Point<int> (450, 150)); };
+    // The edit closed by code, keeping the typed text: the label takes the text only after the
+    // edit's end has been announced, where Return has it take the text first.
+    const auto closedKeepingTheText = [this]
+    {
+        for (size_t k = 0; k < 4; ++k)
+            if (readout (k).isBeingEdited())
+                readout (k).hideEditor (false);
+    };
     const auto typing = [this] (const char* text, std::function<void()> then)
     {
         return [this, text, then] {
@@ -209,12 +219,14 @@ TEST_F (EditorWindow, AReadoutShowsTheValueThatArrivedDuringAnEditThatCommitsNot
         { "Return on the unchanged text", 1, false, -2.0f, returnKey, "-2.0", -2.0f, false },
         { "focus lost with the text unchanged", 1, false, -2.0f, focusLost, "-2.0", -2.0f, false },
         { "a click elsewhere with the text unchanged", 1, false, -2.0f, clickElsewhere, "-2.0", -2.0f, false },
+        { "closed keeping the unchanged text", 1, false, -2.0f, closedKeepingTheText, "-2.0", -2.0f, false },
         { "Escape, the state loaded meanwhile", 3, true, 40.0f, escape, "40.0%", 40.0f, false },
         { "focus lost, the state loaded meanwhile", 0, true, 8.0f, focusLost, "7.0", 8.0f, false },
         // A changed text still commits, whatever arrived meanwhile.
         { "Return after typing", 1, false, -2.0f, typing ("3", returnKey), "+3.0", 3.0f, true },
         { "focus lost after typing", 1, false, -2.0f, typing ("3", focusLost), "+3.0", 3.0f, true },
         { "a click elsewhere after typing", 3, true, 40.0f, typing ("75", clickElsewhere), "75.0%", 75.0f, true },
+        { "closed keeping the typed text", 2, false, -6.0f, typing ("-3", closedKeepingTheText), "-3.0", -3.0f, true },
     };
 
     const juce::StringArray ids { "drive", "tilt", "output", "mix" };
@@ -287,6 +299,17 @@ TEST_F (EditorWindow, ASmokeCoverChangeRepaintsTheOverlaysStageWindowOnlyWhileTh
         int width, height;
         juce::Rectangle<int> stageWindow; // in the overlay's pixels
     };
+
+    // The scene's calls for a cover repaint, counted on their way to the editor. A hidden
+    // overlay's repaints are dropped before its requests could be seen, so in Serious
+    // these calls are what shows whether the cover still asks for repaints.
+    auto coverCalls = std::make_shared<int> (0);
+    scene().onSmokeCoverChanged = [coverCalls, editorsCallback = scene().onSmokeCoverChanged]
+    {
+        ++*coverCalls;
+        editorsCallback();
+    };
+
     for (const auto& size : { Size { 900, 675, { 10, 10, 880, 469 } }, Size { 728, 546, { 8, 8, 712, 379 } },
                               Size { 1448, 1086, { 16, 16, 1416, 754 } } })
     {
@@ -318,16 +341,17 @@ TEST_F (EditorWindow, ASmokeCoverChangeRepaintsTheOverlaysStageWindowOnlyWhileTh
             setFromHost ("mix", 70.0f);
             SceneTestAccess::update (scene(), t);
             requests.take();
+            *coverCalls = 0;
 
             for (const auto& change : changes)
             {
                 SCOPED_TRACE (testing::Message() << change.what << (serious ? " in Serious" : " in Fun"));
                 change.apply();
-                const auto areas = requests.take();
-                if (serious)
-                    EXPECT_TRUE (areas.empty());
-                else
-                    EXPECT_EQ (areas, std::vector<juce::Rectangle<int>> { size.stageWindow });
+                EXPECT_EQ (std::exchange (*coverCalls, 0), serious ? 0 : 1);
+                if (! serious)
+                {
+                    EXPECT_EQ (requests.take(), std::vector<juce::Rectangle<int>> { size.stageWindow });
+                }
             }
         }
         switchAppearance (0);
