@@ -3,7 +3,7 @@
 # ships it, and no copy of it is kept in this repository.
 #
 # The fault: before a state reaches the processor, the wrapper looks for its private-data trailer
-# at the end (the bypass value, then the trailer's size as 64 bits, then "JUCEPrivateData") and
+# at the end (a 64-bit zero, the private data, its size as 64 bits, then "JUCEPrivateData") and
 # subtracts the declared size from the state's size without checking that it fits. A crafted size
 # wraps around, and the processor is handed a size past the end of the state's buffer. Mended: a
 # declared size that does not fit inside the state means the state has no trailer, and the whole
@@ -66,8 +66,9 @@ function(calderine_compile_patched_vst3_client)
     string(LENGTH "${old_text}" old_length)
     math(EXPR occurrences "(${wrapper_length} - ${without_length}) / ${old_length}")
     if(NOT occurrences EQUAL 1)
-        message(FATAL_ERROR "${wrapper_source}: the text this build patches (the private-data trailer's "
-            "size check in JuceVST3Component::setStateInformation) occurs ${occurrences} times, not once. "
+        message(FATAL_ERROR "${wrapper_source}: the text this build patches (where "
+            "JuceVST3Component::setStateInformation takes the private-data trailer off the state) "
+            "occurs ${occurrences} times, not once. "
             "This is not the framework's text the patch was written for (Debian's JUCE 7.0.5): "
             "check the wrapper and update cmake/PatchedVst3Client.cmake.")
     endif()

@@ -16,11 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
 constexpr const char* trailerIdentifier = "JUCEPrivateData";
-constexpr juce::uint64 trailerIdentifierSize = 15;
+constexpr juce::uint64 trailerIdentifierSize = std::char_traits<char>::length (trailerIdentifier);
 
 juce::MemoryBlock stateOf (KorvaneProcessor& processor)
 {
@@ -76,10 +77,11 @@ juce::MemoryBlock bypassPrivateData()
     return out.getMemoryBlock();
 }
 
-// The document of `plain` behind a header that announces `past` bytes more text than the state
-// holds, with no NUL on the way, then the trailer's size and identifier: the size wraps around
-// when subtracted, and leaves exactly the announced length. A reader handed that size would read
-// on past the end of the state.
+// The document of `plain` behind a header that announces text up to `past` bytes beyond the end
+// of the state, with no NUL on the way, then a trailer's size and identifier. Subtracted, the
+// declared size wraps the state's size around to just what the announced text needs: a reader
+// handed that size would read on past the end of the state. Handed the whole state, it refuses
+// a text longer than the state.
 juce::MemoryBlock textRunningPastTheEnd (const juce::MemoryBlock& plain, juce::uint64 past)
 {
     const auto textSize = (juce::uint64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (plain.getData(), 4));
@@ -110,8 +112,8 @@ std::vector<TrailerCase> trailerCases (const juce::MemoryBlock& plain, const juc
     return {
         { "the state as the bundle saves it", savedByTheBundle, true },
         { "private data as the framework writes it", withTrailer (plain, privateData, privateData.getSize()), true },
-        { "a declared size one byte more than the state holds", withTrailer (plain, privateData, fitting + 1), true },
-        { "a declared size that wraps the state's size around to a negative one",
+        { "a declared size one byte more than fits inside the state", withTrailer (plain, privateData, fitting + 1), true },
+        { "a declared size of 2^64 - 2^31, which wraps the state's size around",
           withTrailer (plain, privateData, 0 - ((juce::uint64) 1 << 31)), true },
         { "a text announced past the state's end, and a declared size that wraps to past it too",
           textRunningPastTheEnd (plain, 64), false },
