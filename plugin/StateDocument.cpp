@@ -64,8 +64,8 @@ std::optional<StateDocument> StateDocument::read (const void* data, int sizeInBy
     document.appearance = attribute (*xml, appearanceId);
 
     for (const auto* element : xml->getChildIterator())
-        if (! element->isTextElement())
-            document.children.push_back ({ attribute (*element, idId), attribute (*element, valueId) });
+        if (auto id = attribute (*element, idId))
+            document.children.push_back ({ *id, attribute (*element, valueId) });
 
     return document;
 }
@@ -79,7 +79,7 @@ juce::ValueTree StateDocument::toTree() const
     for (const auto& child : children)
     {
         juce::ValueTree param (paramType);
-        setWhenPresent (param, idId, child.id);
+        param.setProperty (idId, child.id, nullptr);
         setWhenPresent (param, valueId, child.value);
         tree.appendChild (param, nullptr);
     }

@@ -7,9 +7,9 @@
 
 // A saved state as the plug-in reads it back: the document inside the framework's XML-in-binary
 // wrapper, reduced to what the plug-in knows. The root's tag, the root's "schemaVersion" and
-// "appearance" texts and, for each child element (whatever its name), its "id" and "value" texts
-// are kept; every other attribute, every deeper element and all text are dropped before anything
-// converts a value. In particular attributes named "base64:..." are never decoded: to the
+// "appearance" texts and, for each child element (whatever its name) that has an "id", its "id"
+// and "value" texts are kept; every other attribute, every child without an "id" (nothing ever
+// looks for one), every deeper element and all text are dropped before anything converts a value. In particular attributes named "base64:..." are never decoded: to the
 // plug-in they are unknown attributes like any other.
 struct StateDocument
 {
@@ -22,7 +22,8 @@ struct StateDocument
 
     struct Child
     {
-        std::optional<juce::String> id, value;
+        juce::String id;
+        std::optional<juce::String> value;
     };
 
     juce::String rootTag;
@@ -37,9 +38,10 @@ struct StateDocument
     // in front of the framework's parser refuses (plugin/GuardedXml.h).
     static std::optional<StateDocument> read (const void* data, int sizeInBytes);
 
-    // The tree the document stood for when the framework turned the whole of it into one: the
-    // root's two properties and one child per child element with its "id" and "value", each
-    // present only when the document has it, all as strings; where an attribute appears twice,
-    // the first one counts. Children are found by their "id", so their type is always "PARAM".
+    // The tree the document stood for when the framework turned the whole of it into one, as far
+    // as anything reads it: the root's two properties and one child per kept child element with
+    // its "id" and "value", each present only when the document has it, all as strings; where an
+    // attribute appears twice, the first one counts. Children are found by their "id", so their
+    // type is always "PARAM".
     juce::ValueTree toTree() const;
 };
