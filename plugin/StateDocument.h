@@ -16,8 +16,8 @@ struct StateDocument
     // The largest blob read at all, checked before anything looks inside it. Every state the
     // plug-in has written, in every format it reads back, is a few hundred bytes. The framework's
     // XML parser takes time that grows with the square of the size for some documents (many
-    // distinct names, long runs of character references): at this size the slowest of them still
-    // loads in a few milliseconds and a few hundred kilobytes.
+    // distinct names, long runs of character references): at this size the costliest of them
+    // still loads in about a millisecond and half a megabyte (measured by the state benchmark).
     static constexpr int maximumSizeInBytes = 16 * 1024;
 
     struct Child
@@ -32,7 +32,8 @@ struct StateDocument
 
     // The document of a state blob as getStateInformation writes it (the wrapper's magic number
     // and the text's length in bytes, both little-endian 32-bit, the UTF-8 text and a NUL), or
-    // nothing. Refused whole: a blob larger than maximumSizeInBytes; a blob shorter than the text
+    // nothing. The wrapper is taken apart here rather than by getXmlFromBinary so that the text
+    // passes the guard before the framework's parser sees it. Refused whole: a blob larger than maximumSizeInBytes; a blob shorter than the text
     // length its header announces, or a text whose root element is not closed at its end (it was
     // cut short; the framework's own reader would parse whatever part it finds); a text the guard
     // in front of the framework's parser refuses (plugin/GuardedXml.h).
