@@ -3,10 +3,9 @@
 #include "plugin/EditorFactory.h"
 #include "plugin/PanicPlatformControls.h"
 #include "plugin/PreferencesFile.h"
-#include "plugin/GuardedXml.h"
+#include "plugin/StateDocument.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -62,41 +61,6 @@ const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idId { "id" };
 const juce::Identifier valueId { "value" };
 constexpr int schemaVersion = 101;
-
-// Our documents are two levels deep; anything nested past this is hostile (see GuardedXml.h).
-constexpr int maximumDocumentDepth = 64;
-
-// The document inside the framework's XML-in-binary wrapper (as copyXmlToBinary writes it: the
-// magic number and the text's length in bytes, both little-endian 32-bit, the UTF-8 text and a
-// NUL), or null. The wrapper is taken apart here rather than by getXmlFromBinary so that the
-// text passes the guard before the framework's parser sees it. Stricter than the framework's
-// own reader, which parses whatever part of a cut-off document it finds: a blob shorter than
-// the text length its header announces, or a text whose root element is not closed at its end,
-// was cut short and is refused whole.
-std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 magicXmlNumber = 0x21324356;
-
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
-        return nullptr;
-
-    const auto stringLength = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-    if (stringLength <= 0 || stringLength > (juce::int64) sizeInBytes - 8)
-        return nullptr;
-
-    const auto* textStart = static_cast<const char*> (data) + 8;
-    auto xml = guardedxml::parse (textStart, (size_t) stringLength, maximumDocumentDepth);
-
-    if (xml == nullptr)
-        return nullptr;
-
-    const auto ending = juce::String::fromUTF8 (textStart, (int) ::strnlen (textStart, (size_t) stringLength)).trimEnd();
-    const bool closed = ending.endsWithIgnoreCase ("</" + xml->getTagName() + ">")
-                        || (xml->getNumChildElements() == 0 && ending.endsWith ("/>"));
-
-    return closed ? std::move (xml) : nullptr;
-}
 
 //==============================================================================
 juce::String tiltText (float value, int)
@@ -394,19 +358,36 @@ void KorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateDocument (data, sizeInBytes);
+    // A damaged project must not take the host down: whatever fails while a state is read or
+    // applied (in practice an allocation) leaves the processor as it was, and nothing leaves
+    // this function.
+    try
+    {
+        const auto canonical = canonicalStateFrom (data, sizeInBytes);
 
-    if (xml == nullptr)
-        return;
+        if (canonical.isValid())
+            applyState (canonical);
+    }
+    catch (...)
+    {
+    }
+}
 
-    const auto loaded = juce::ValueTree::fromXml (*xml);
+juce::ValueTree KorvaneProcessor::canonicalStateFrom (const void* data, int sizeInBytes) const
+{
+    const auto document = StateDocument::read (data, sizeInBytes);
+
+    if (! document)
+        return {};
+
+    const auto loaded = document->toTree();
     const int version = loaded.getProperty (schemaVersionId, 0);
 
     const AcceptedDocument* match = nullptr;
 
     for (const auto& row : acceptedDocuments)
     {
-        if (xml->getTagName().equalsIgnoreCase (row.tag))
+        if (document->rootTag.equalsIgnoreCase (row.tag))
         {
             match = &row;
             break;
@@ -414,7 +395,7 @@ void KorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     if (match == nullptr || version != match->version)
-        return;
+        return {};
 
     auto canonical = cleanState (loaded);
 
@@ -432,14 +413,26 @@ void KorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         canonical.getChildWithProperty (idId, "quality").setProperty (valueId, 0, nullptr);
     }
 
-    applyState (canonical);
+    return canonical;
 }
 
 void KorvaneProcessor::applyState (const juce::ValueTree& canonical)
 {
-    valueTreeState.replaceState (canonical);
-
     const auto loadedAppearance = preferences::validatedAppearance (canonical.getProperty (appearanceId, 0));
+
+    // Replacing the tree sets every parameter in turn; should that fail part of the way, the
+    // parameters go back to the tree they came from.
+    const auto previous = valueTreeState.copyState();
+
+    try
+    {
+        valueTreeState.replaceState (canonical);
+    }
+    catch (...)
+    {
+        valueTreeState.replaceState (previous);
+        throw;
+    }
 
     if (appearance.exchange (loadedAppearance) != loadedAppearance)
         sendChangeMessage();

@@ -94,6 +94,9 @@ private:
     template <typename Sample>
     void process (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi, bool forceBypass);
 
+    // The canonical tree of an accepted state blob, migrated from its format; an invalid tree
+    // when the blob is refused or its document is not one of the accepted formats.
+    juce::ValueTree canonicalStateFrom (const void* data, int sizeInBytes) const;
     void applyState (const juce::ValueTree& canonical);
 
     int preparedQuality = 0;

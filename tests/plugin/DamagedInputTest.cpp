@@ -1,8 +1,8 @@
-// Damaged and hostile input that once hung the host, read past the end of the XML reader's text
-// or passed for a render, each through the entry point that meets it: a saved state handed to
-// setStateInformation (of the processor and of the loaded bundle), a preferences file read by the
-// preferences reader (and, as a new user meets it, by calderine-render loading the bundle), and a
-// WAV file given to calderine-render.
+// Damaged and hostile input that once hung the host, threw out to it, read past the end of the
+// XML reader's text or passed for a render, each through the entry point that meets it: a saved
+// state handed to setStateInformation (of the processor and of the loaded bundle), a preferences
+// file read by the preferences reader (and, as a new user meets it, by calderine-render loading
+// the bundle), and a WAV file given to calderine-render.
 //
 // A call that hangs stops the test program through a watchdog instead of freezing it. The reads
 // past the end happen inside the framework's parser, which only the fuzzing build instruments
@@ -11,6 +11,7 @@
 #include "plugin/GuardedXml.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
+#include "plugin/StateDocument.h"
 #include "tests/plugin/CalderineHost.h"
 #include "tests/plugin/HostileXml.h"
 #include "tests/plugin/RenderToolRun.h"
@@ -30,7 +31,7 @@ constexpr int hangTimeoutMs = 30000;
 
 enum class Through
 {
-    state,              // setStateInformation of a processor and of the bundle: ignored
+    state,              // setStateInformation of a processor and of the bundle: ignored, or loaded as another document
     preferences,        // the preferences reader: Fun, nothing written, never blocks
     render,             // calderine-render --in: refused with one line, no output
     renderAsANewUser,   // calderine-render with the file as the user's preferences: renders
@@ -80,13 +81,51 @@ struct Row
     Through through;
     Maker make;
     juce::String line = {}; // render: what follows "calderine-render: " on standard error ("{file}": the input)
+    std::string loadsAs = {}; // state: the plain document it loads as; empty when it is ignored
 };
+
+// A current state that sets the mix and the Serious appearance, with more on the root, on its
+// one PARAM child or after that child.
+std::string mixState (const std::string& onRoot, const std::string& onParam = {}, const std::string& children = {})
+{
+    return "<Calderine0911State schemaVersion=\"101\" appearance=\"1\"" + onRoot + "><PARAM id=\"mix\" value=\"50\""
+           + onParam + "/>" + children + "</Calderine0911State>";
+}
+
+std::string paddedTo (size_t size, std::string text)
+{
+    text.append (size - std::min (size, text.size()), ' ');
+    return text;
+}
+
+// `shape` given a run of as many `piece (0)`, `piece (1)`, ... as fit in `size` bytes, padded
+// with trailing white space to that size.
+std::string ofSize (size_t size, const std::function<std::string (const std::string&)>& shape,
+                    const std::function<std::string (int)>& piece)
+{
+    const auto rest = shape ({}).size();
+    std::string run;
+
+    for (int i = 0; rest + run.size() + piece (i).size() <= size; ++i)
+        run += piece (i);
+
+    return paddedTo (size, shape (run));
+}
+
+// What the framework's wrapper adds to a document: the magic number, the length and a NUL.
+constexpr size_t wrapperBytes = 9;
+
+Row stateLoadingAsMixState (const char* name, const std::string& text)
+{
+    return { name, Through::state, bytes (text), {}, mixState ({}) };
+}
 
 std::vector<Row> rows()
 {
     const std::string processingInstruction =
         "<CalderinePreferences defaultAppearance=\"1\"><?p?>x</CalderinePreferences>";
     const auto channels65535 = rendertest::handMadeWav (1, 0xffff, 16, 1);
+    const auto atLimit = (size_t) StateDocument::maximumSizeInBytes - wrapperBytes;
 
     return {
         // The parser loops forever on a processing instruction followed by text in an element.
@@ -101,6 +140,33 @@ std::vector<Row> rows()
         { "preferences: ends inside a character reference", Through::preferences, bytes ("<CalderinePreferences>&#x") },
         { "state: ends with a UTF-8 lead byte", Through::state,
           bytes ("<Calderine0911State schemaVersion=\"101\" appearance=\"\xf7") },
+
+        // The framework's conversion of a document into a tree decoded "base64:" attributes: a
+        // size of -1 threw std::bad_alloc out to the host, a huge one asked for gigabytes. To the
+        // plug-in they are unknown attributes.
+        stateLoadingAsMixState ("state: base64 attribute of size -1 on the root", mixState (" base64:x=\"-1.\"")),
+        stateLoadingAsMixState ("state: base64 attribute of size -1 on a PARAM", mixState ({}, " base64:x=\"-1.\"")),
+        stateLoadingAsMixState ("state: base64 attribute of 1.5 GB on the root", mixState (" base64:x=\"1500000000.\"")),
+        stateLoadingAsMixState ("state: base64 attribute of 1.5 GB on a PARAM", mixState ({}, " base64:x=\"1500000000.\"")),
+
+        // Nothing bounded the size, and the framework's parser takes time that grows with the
+        // square of the size for these shapes (1 MB of them took from 10 s to over a minute): up
+        // to the limit they load, one byte more is ignored.
+        stateLoadingAsMixState ("state: character references filling one attribute up to the limit",
+                                ofSize (atLimit, [] (auto& run) { return mixState (" x=\"" + run + "\""); },
+                                        [] (int) { return "&#9;"; })),
+        stateLoadingAsMixState ("state: text and character references filling one attribute up to the limit",
+                                ofSize (atLimit, [] (auto& run) { return mixState (" x=\"" + run + "\""); },
+                                        [] (int) { return "ab&#9;"; })),
+        stateLoadingAsMixState ("state: distinct attribute names in descending order up to the limit",
+                                ofSize (atLimit, [] (auto& run) { return mixState (run); }, [] (int i) {
+                                    return " a" + std::to_string (9999999 - i) + "=\"\"";
+                                })),
+        stateLoadingAsMixState ("state: distinct child names up to the limit",
+                                ofSize (atLimit, [] (auto& run) { return mixState ({}, {}, run); }, [] (int i) {
+                                    return "<c" + std::to_string (9999999 - i) + "/>";
+                                })),
+        { "state: one byte over the limit", Through::state, bytes (paddedTo (atLimit + 1, mixState ({}))) },
 
         // The preferences file was read whatever it was: forever, or gigabytes of it.
         { "preferences: a FIFO", Through::preferences, fifo() },
@@ -132,6 +198,12 @@ struct StateTargets
             source.valueTreeState.getParameter (id)->setValueNotifyingHost (0.75f);
 
         source.getStateInformation (nonDefault);
+        restore();
+    }
+
+    // Both back to the state with every value off its default.
+    void restore()
+    {
         processor.setStateInformation (nonDefault.getData(), (int) nonDefault.getSize());
 
         if (bundle != nullptr)
@@ -155,14 +227,33 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& target)
 
 void checkState (const Row& row, const juce::MemoryBlock& text, StateTargets& targets)
 {
-    EXPECT_FALSE (guardedxml::isReadable (static_cast<const char*> (text.getData()), text.getSize(), 64)) << row.name;
-
     const auto blob = plugintest::wrappedAsState (text.getData(), text.getSize());
+    const auto plain = plugintest::wrappedAsState (row.loadsAs.data(), row.loadsAs.size());
+    const bool loads = ! row.loadsAs.empty();
+
+    // Text within the size limit that must not load is refused by the guard itself.
+    if (! loads && blob.getSize() <= (size_t) StateDocument::maximumSizeInBytes)
+    {
+        EXPECT_FALSE (guardedxml::isReadable (static_cast<const char*> (text.getData()), text.getSize(), 64)) << row.name;
+    }
+
+    // Ignored: nothing changes. Loaded: as the plain document, which changes something.
+    auto expected = targets.nonDefault;
+
+    if (loads)
+    {
+        KorvaneProcessor reference;
+        reference.setStateInformation (plain.getData(), (int) plain.getSize());
+        expected = stateOf (reference);
+        ASSERT_FALSE (expected == targets.nonDefault) << row.name << ": the plain document changes nothing";
+    }
+
     {
         const testsupport::Watchdog watchdog (juce::String (row.name) + " (processor)", hangTimeoutMs);
         targets.processor.setStateInformation (blob.getData(), (int) blob.getSize());
     }
-    EXPECT_TRUE (stateOf (targets.processor) == targets.nonDefault) << row.name << ": the processor changed";
+    EXPECT_TRUE (stateOf (targets.processor) == expected)
+        << row.name << (loads ? ": the processor did not load it as the plain document" : ": the processor changed");
 
     ASSERT_NE (targets.bundle, nullptr);
     const auto before = stateOf (*targets.bundle);
@@ -171,7 +262,19 @@ void checkState (const Row& row, const juce::MemoryBlock& text, StateTargets& ta
         const testsupport::Watchdog watchdog (juce::String (row.name) + " (bundle)", hangTimeoutMs);
         targets.bundle->setStateInformation (forHost.getData(), (int) forHost.getSize());
     }
-    EXPECT_TRUE (stateOf (*targets.bundle) == before) << row.name << ": the bundle changed";
+    const auto after = stateOf (*targets.bundle);
+
+    if (loads)
+    {
+        const auto plainForHost = hosttest::wrapComponentState (plain);
+        targets.bundle->setStateInformation (plainForHost.getData(), (int) plainForHost.getSize());
+        EXPECT_TRUE (after == stateOf (*targets.bundle)) << row.name << ": the bundle did not load it as the plain document";
+        targets.restore();
+    }
+    else
+    {
+        EXPECT_TRUE (after == before) << row.name << ": the bundle changed";
+    }
 }
 
 void checkPreferences (const Row& row, const juce::File& file)

@@ -157,6 +157,16 @@ std::vector<MigrationCase> migrationCases()
           { 4, 1.5f, 25, -6, 0, 0 }, 0 },
         { "0.9.5 no architecture", stateDocument ("Calderine095State", "95", "0", full ("1")), { 4, 1.5f, 25, -6, 0, 0 }, 0 },
         { "0.9.4", stateDocument ("Calderine094State", "94", "1", full ("1")), { 4, 1.5f, 25, -6, 0, 0 }, 1 },
+        // Of an attribute given twice the first counts; "base64:" attributes are never decoded,
+        // so they cannot stand in for the attribute they name.
+        { "an attribute twice",
+          "<Calderine0911State schemaVersion=\"101\" appearance=\"1\" appearance=\"0\">"
+          "<PARAM id=\"mix\" value=\"25\" value=\"75\"/></Calderine0911State>",
+          { d, 0, 25, 0, 0, 0 }, 1 },
+        { "base64 attributes before the known ones",
+          "<Calderine0911State base64:schemaVersion=\"0.\" schemaVersion=\"101\" base64:appearance=\"0.\" appearance=\"1\">"
+          "<PARAM base64:id=\"0.\" id=\"mix\" base64:value=\"0.\" value=\"25\"/></Calderine0911State>",
+          { d, 0, 25, 0, 0, 0 }, 1 },
         // Refused: nothing changes.
         { "current tag, old version", stateDocument ("Calderine0911State", "100", "0", full ("0")),
           { keep, keep, keep, keep, keep, keep }, -1 },
