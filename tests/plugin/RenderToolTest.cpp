@@ -183,7 +183,8 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
         { "six channels", { "--plugin", bundle, "--in", surround.getFullPathName() }, out, 1,
           "the input has 6 channels; only mono and stereo are supported" },
         { "header announcing more than the file holds", { "--plugin", bundle, "--in", lying.getFullPathName() }, out, 1,
-          "the input is cut short: its header announces more audio than the file holds: " + lying.getFullPathName() },
+          "the input is cut short: its \"data\" chunk declares 2147483632 bytes, the file holds 14400: "
+              + lying.getFullPathName() },
         { "unknown parameter", { "--plugin", bundle, "--in", good, "--warmth", "3" }, out, 1,
           "unknown parameter id \"warmth\"" },
         { "not a number", { "--plugin", bundle, "--in", good, "--drive", "loud" }, out, 1,
