@@ -262,3 +262,80 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
 
     ::chmod (locked.getFullPathName().toRawUTF8(), 0755); // so that the folder can be removed
 }
+
+// The result is written into a file without a name and linked into place when complete, so a run
+// killed while it works leaves nothing beside its output. Where the file system has no unnamed
+// files (here a preloaded library makes every one say so), a named temporary file stands in: a
+// run that fails removes it, one that succeeds renames it into place, only a killed run leaves it.
+// A run is killed where it waits to open its input, a FIFO that no one writes, with the output
+// already claimed.
+TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto held = folder.root().getChildFile ("held.wav");
+    const auto good = folder.root().getChildFile ("good.wav");
+    const auto text = folder.root().getChildFile ("text.wav");
+    const auto outputs = folder.root().getChildFile ("outputs");
+    const auto output = outputs.getChildFile ("existing.wav");
+    ASSERT_EQ (::mkfifo (held.getFullPathName().toRawUTF8(), 0600), 0);
+    writeWav (good, 2, 48000.0, 4800);
+    ASSERT_TRUE (text.replaceWithText ("this is not audio"));
+
+    struct Case
+    {
+        const char* name;
+        bool unnamedFiles;
+        juce::File input;
+        int exitCode; // -1: killed
+        const char* leftBeside; // the file name left beside the output, up to a random part
+    };
+
+    const Case cases[] {
+        { "killed", true, held, -1, nullptr },
+        { "killed, no unnamed files", false, held, -1, "existing_temp" },
+        { "refused input, no unnamed files", false, text, 1, nullptr },
+        { "rendered, no unnamed files", false, good, 0, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (outputs.deleteRecursively() && outputs.createDirectory());
+        ASSERT_TRUE (output.replaceWithText ("precious"));
+
+        juce::StringArray args;
+
+        if (! c.unnamedFiles)
+            args.addArray ({ "env", "LD_PRELOAD=" CALDERINE_WITHOUT_UNNAMED_FILES,
+                             // the sanitizers' runtime would refuse a library loaded before it
+                             "ASAN_OPTIONS=" + juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {})
+                                 + ":verify_asan_link_order=0" });
+
+        args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", hosttest::bundle().getFullPathName(), "--in",
+                         c.input.getFullPathName(), "--out", output.getFullPathName() });
+        const auto result = testsupport::runProgram (args, c.exitCode == -1 ? 3000 : 60000);
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.name << ": " << result.err;
+
+        auto entries = snapshot (outputs);
+        const auto existing = entries.find ("existing.wav");
+        ASSERT_NE (existing, entries.end()) << c.name;
+        EXPECT_EQ (existing->second.toString() == "precious", c.exitCode != 0) << c.name;
+        entries.erase (existing);
+
+        if (c.exitCode == 0)
+        {
+            const auto reader = readWav (output);
+            ASSERT_NE (reader, nullptr) << c.name;
+            EXPECT_EQ (reader->lengthInSamples, 4800) << c.name;
+        }
+
+        if (c.leftBeside != nullptr)
+        {
+            ASSERT_EQ (entries.size(), 1u) << c.name << ": the named temporary file is not there";
+            EXPECT_TRUE (entries.begin()->first.startsWith (c.leftBeside)) << c.name << ": " << entries.begin()->first;
+        }
+        else
+        {
+            EXPECT_TRUE (entries.empty()) << c.name << ": left beside the output: " << entries.begin()->first;
+        }
+    }
+}

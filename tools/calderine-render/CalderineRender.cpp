@@ -118,15 +118,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     return instance;
 }
 
-// The rendered audio as a 32-bit float WAV file into the claimed output's temporary file.
+// The rendered audio as a 32-bit float WAV file into the claimed output.
 void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBuffer<float>& audio, double sampleRate,
                const juce::File& destination)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (result.file());
+    auto stream = result.createStream();
     auto* file = stream.get();
-
-    if (stream->failedToOpen())
-        fail ("cannot write " + destination.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -137,8 +134,8 @@ void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBu
 
     stream.release(); // the writer owns it now
 
-    // A full disk (or a file size limit) shows as a failed write or flush; a write that was
-    // only partly taken leaves no reason in the stream's status.
+    // A full disk (or a file size limit) shows as a failed write or flush, with the system's reason
+    // in the stream's status.
     if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush()
         || file->getStatus().failed())
         fail ("cannot write " + destination.getFullPathName() + ": "
