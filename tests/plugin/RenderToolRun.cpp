@@ -88,6 +88,48 @@ Chunk formatChunk (int formatTag, int channels, int bitsPerSample, int sampleRat
     return { "fmt ", std::string (static_cast<const char*> (out.getData()), out.getDataSize()) };
 }
 
+Chunk extensibleFormatChunk (bool floatingPoint, int channels, int bitsPerSample)
+{
+    auto chunk = formatChunk (0xfffe, channels, bitsPerSample);
+    juce::MemoryOutputStream out;
+    out.writeShort (22); // the extension's size
+    out.writeShort ((short) bitsPerSample);
+    out.writeInt (channels == 1 ? 0x4 : 0x3); // front centre, or front left and right
+    out.writeInt (floatingPoint ? 3 : 1); // the sub-format's GUID: the format tag, then a fixed tail
+    out.write ("\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 12);
+    chunk.content += std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+    return chunk;
+}
+
+Chunk sineData (int channels, int bitsPerSample, bool floatingPoint, int frames)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto value = 0.25 * std::sin (0.05 * i + c);
+
+            if (floatingPoint)
+                out.writeFloat ((float) value);
+            else if (bitsPerSample == 8)
+                out.writeByte ((char) (128 + juce::roundToInt (value * 127)));
+            else if (bitsPerSample == 16)
+                out.writeShort ((short) juce::roundToInt (value * 32767));
+            else if (bitsPerSample == 24)
+            {
+                for (const auto shift : { 0, 8, 16 })
+                    out.writeByte ((char) (juce::roundToInt (value * 8388607) >> shift));
+            }
+            else
+                out.writeInt ((int) juce::roundToInt (value * 2147483647.0));
+        }
+    }
+
+    return { "data", std::string (static_cast<const char*> (out.getData()), out.getDataSize()) };
+}
+
 Chunk rampData (int bytes)
 {
     std::string content ((size_t) bytes, '\0');

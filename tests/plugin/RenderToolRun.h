@@ -39,8 +39,15 @@ juce::MemoryBlock riffWav (const std::vector<Chunk>& chunks, std::optional<juce:
 // header's unsigned 16-bit field) and bits per sample.
 Chunk formatChunk (int formatTag, int channels, int bitsPerSample, int sampleRate = 48000);
 
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk of integers (or 32-bit floats) of `bitsPerSample` bits.
+Chunk extensibleFormatChunk (bool floatingPoint, int channels, int bitsPerSample);
+
 // A "data" chunk holding `bytes` bytes of a ramp.
 Chunk rampData (int bytes);
+
+// A "data" chunk of `frames` frames of a quiet sine in each of `channels` channels: integers of
+// `bitsPerSample` bits (8-bit ones unsigned) or, with `floatingPoint`, 32-bit floats.
+Chunk sineData (int channels, int bitsPerSample, bool floatingPoint, int frames);
 
 // A WAV file of a format chunk and `frames` frames of channels * bits / 8 bytes each (at least
 // one byte) of a ramp.
