@@ -2,7 +2,9 @@
 
 #include "tools/calderine-render/Failure.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace calderinerender
 {
