@@ -160,12 +160,15 @@ std::vector<Row> rows()
         { "render: cut 40 bytes short", Through::render, cut (wav ({ monoFormat, monoAudio }), 40),
           "the input is cut short: its \"data\" chunk declares 9600 bytes, the file holds 9560: {file}" },
         { "render: 12,000 of 19,200 audio bytes missing behind a LIST chunk", Through::render,
-          wav ({ rendertest::formatChunk (1, 2, 16), { "LIST", "INFOICMT" + std::string ("\xe0\x2e\0\0", 4) + std::string (12000, 'c') },
+          wav ({ rendertest::formatChunk (1, 2, 16),
+                 { "LIST", "INFOICMT" + std::string ("\xe0\x2e\0\0", 4) + std::string (12000, 'c') },
                  { "data", rendertest::rampData (7200).content, 19200 } }),
           "the input is cut short: its \"data\" chunk declares 19200 bytes, the file holds 7200: {file}" },
-        { "render: a RIFF size 1000 bytes larger than the file", Through::render, wav ({ monoFormat, monoAudio }, 9636 + 1000),
+        { "render: a RIFF size 1000 bytes larger than the file", Through::render,
+          wav ({ monoFormat, monoAudio }, 9636 + 1000),
           "the input is cut short: its \"RIFF\" chunk declares 10636 bytes, the file holds 9636: {file}" },
-        { "render: audio running past the end of the RIFF chunk", Through::render, wav ({ monoFormat, monoAudio }, 9636 - 4800),
+        { "render: audio running past the end of the RIFF chunk", Through::render,
+          wav ({ monoFormat, monoAudio }, 9636 - 4800),
           "the input is cut short: its \"data\" chunk declares 9600 bytes, the RIFF chunk holds 4800: {file}" },
 
         // Which format or which audio would be a guess.
@@ -329,7 +332,8 @@ TEST (DamagedInput, NeverHangsReadsPastTheEndOrPassesForARender)
         const auto input = config.root().getChildFile ("input");
         const auto outputFolder = config.root().getChildFile ("output");
         ASSERT_TRUE (outputFolder.createDirectory());
-        const Row plain { "render: the rows' format and audio alone", Through::renderTheAudio, wav ({ monoFormat, monoAudio }) };
+        const Row plain { "render: the rows' format and audio alone", Through::renderTheAudio,
+                          wav ({ monoFormat, monoAudio }) };
         ASSERT_TRUE (plain.make (input));
         withoutMetadata = renderedOutput (plain, input, outputFolder);
         ASSERT_GT (withoutMetadata.getSize(), 9600u);

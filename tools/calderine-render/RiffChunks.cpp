@@ -154,7 +154,7 @@ private:
                                       juce::int64 riffEnd) const
     {
         const auto held = juce::String (end - span.start);
-        const auto container = riffEnd < fileSize ? juce::String ("the RIFF chunk holds ") : juce::String ("the file holds ");
+        const juce::String container (riffEnd < fileSize ? "the RIFF chunk holds " : "the file holds ");
 
         if (is (id, "data"))
             fail ("the input is cut short: its \"data\" chunk declares " + juce::String (span.size) + " bytes, "
