@@ -1,12 +1,14 @@
-// Damaged and hostile input that once hung the host, threw out to it, read past the end of the
-// XML reader's text or passed for a render, each through the entry point that meets it: a saved
-// state handed to setStateInformation (of the processor and of the loaded bundle), a preferences
-// file read by the preferences reader (and, as a new user meets it, by calderine-render loading
-// the bundle), and a WAV file given to calderine-render.
+// Damaged and hostile input that once hung the host or the render tool, crashed it, threw out to
+// the host, read past the end of the XML reader's text or passed for a render, each through the
+// entry point that meets it: a saved state handed to setStateInformation (of the processor and of
+// the loaded bundle), a preferences file read by the preferences reader (and, as a new user meets
+// it, by calderine-render loading the bundle), and a WAV file given to calderine-render.
 //
-// A call that hangs stops the test program through a watchdog instead of freezing it. The reads
-// past the end happen inside the framework's parser, which only the fuzzing build instruments
-// (tests/fuzz); here those rows show that the guard in front of the parser refuses the text.
+// A call that hangs stops the test program through a watchdog instead of freezing it, and a run
+// of the render tool is killed after a minute. The reads past the end happen inside the
+// framework's parser, which only the fuzzing build instruments (tests/fuzz); here those rows show
+// that the guard in front of the parser refuses the text, or that the render tool never hands the
+// parser the chunk.
 
 #include "plugin/GuardedXml.h"
 #include "plugin/KorvaneProcessor.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ enum class Through
     state,              // setStateInformation of a processor and of the bundle: ignored, or loaded as another document
     preferences,        // the preferences reader: Fun, nothing written, never blocks
     render,             // calderine-render --in: refused with one line, no output
+    renderTheAudio,     // calderine-render --in: renders what the file's format and audio alone render
     renderAsANewUser,   // calderine-render with the file as the user's preferences: renders
 };
 
@@ -74,6 +78,23 @@ Maker seriousPaddedTo (juce::int64 size)
                && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) size) == 0;
     };
 }
+
+Maker wav (const std::vector<rendertest::Chunk>& chunks, std::optional<juce::uint32> declaredRiffSize = {})
+{
+    return bytes (rendertest::riffWav (chunks, declaredRiffSize));
+}
+
+// The file of `make`, less its last `count` bytes.
+Maker cut (Maker make, int count)
+{
+    return [make, count] (const juce::File& file) {
+        return make (file) && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) (file.getSize() - count)) == 0;
+    };
+}
+
+// The format and audio of the WAV rows: 4800 frames of mono 16-bit integers, 9600 bytes.
+const rendertest::Chunk monoFormat = rendertest::formatChunk (1, 1, 16);
+const rendertest::Chunk monoAudio = rendertest::rampData (9600);
 
 struct Row
 {
@@ -183,6 +204,50 @@ std::vector<Row> rows()
           "cannot decode 11-bit floating-point samples: {file}" },
         { "render: 65535 channels", Through::render, bytes (channels65535),
           "the input has 65535 channels; only mono and stereo are supported" },
+
+        // The framework's WAV reader parsed every metadata chunk: XML in one hung it, overflowed
+        // its stack or read past its end. It sees the format and the audio alone now.
+        { "render: iXML with a processing instruction before text, before the audio", Through::renderTheAudio,
+          wav ({ monoFormat, { "iXML", "<a><?p?>x</a>" }, monoAudio }) },
+        { "render: axml with a processing instruction before text, after the audio", Through::renderTheAudio,
+          wav ({ monoFormat, monoAudio, { "axml", "<a><?p?>x</a>" } }) },
+        { "render: iXML nested 50,000 deep", Through::renderTheAudio,
+          wav ({ monoFormat, { "iXML", juce::String::repeatedString ("<a>", 50000).toStdString() }, monoAudio }) },
+        { "render: iXML ending inside a character reference", Through::renderTheAudio,
+          wav ({ monoFormat, monoAudio, { "iXML", "<a>&#x" } }) },
+        { "render: iXML ending with a UTF-8 lead byte in an attribute", Through::renderTheAudio,
+          wav ({ monoFormat, { "iXML", "<a b=\"\xf7" }, monoAudio }) },
+
+        // A chunk running past the end of the file: the reader hung in an "adtl" list, and read
+        // the audio missing at the end as silence.
+        { "render: an adtl list running past the end of the file", Through::render,
+          wav ({ monoFormat, monoAudio, { "LIST", std::string ("adtllabl\x08\0\0\0\x01\0\0\0cue1", 20), 100000 } }),
+          "the input is damaged: its \"LIST\" chunk at byte 9644 declares 100000 bytes, the file holds 20: {file}" },
+        { "render: cut 40 bytes short", Through::render, cut (wav ({ monoFormat, monoAudio }), 40),
+          "the input is cut short: its \"data\" chunk declares 9600 bytes, the file holds 9560: {file}" },
+        { "render: 12,000 of 19,200 audio bytes missing behind a LIST chunk", Through::render,
+          wav ({ rendertest::formatChunk (1, 2, 16),
+                 { "LIST", "INFOICMT" + std::string ("\xe0\x2e\0\0", 4) + std::string (12000, 'c') },
+                 { "data", rendertest::rampData (7200).content, 19200 } }),
+          "the input is cut short: its \"data\" chunk declares 19200 bytes, the file holds 7200: {file}" },
+        { "render: a RIFF size 1000 bytes larger than the file", Through::render,
+          wav ({ monoFormat, monoAudio }, 9636 + 1000),
+          "the input is cut short: its \"RIFF\" chunk declares 10636 bytes, the file holds 9636: {file}" },
+        { "render: audio running past the end of the RIFF chunk", Through::render,
+          wav ({ monoFormat, monoAudio }, 9636 - 4800),
+          "the input is cut short: its \"data\" chunk declares 9600 bytes, the RIFF chunk holds 4800: {file}" },
+
+        // Which format or which audio would be a guess.
+        { "render: two fmt chunks", Through::render, wav ({ monoFormat, rendertest::formatChunk (1, 2, 16), monoAudio }),
+          "the input has two \"fmt \" chunks (at bytes 12 and 36): {file}" },
+        { "render: two data chunks", Through::render, wav ({ monoFormat, monoAudio, monoAudio }),
+          "the input has two \"data\" chunks (at bytes 36 and 9644): {file}" },
+        { "render: a fmt chunk too short for a format", Through::render,
+          wav ({ { "fmt ", monoFormat.content.substr (0, 14) }, monoAudio }),
+          "the input's \"fmt \" chunk holds 14 bytes, too few to describe its audio: {file}" },
+        { "render: no fmt chunk", Through::render, wav ({ monoAudio }), "not a WAV file: {file}" },
+        { "render: no data chunk", Through::render, wav ({ monoFormat, { "LIST", "INFO" } }),
+          "the input holds no usable audio: {file}" },
     };
 }
 
@@ -320,6 +385,29 @@ void checkRender (const Row& row, const juce::File& input, const juce::File& out
     EXPECT_TRUE (rendertest::snapshot (outputFolder) == before) << row.name << ": output left behind";
 }
 
+// The output of a render of `input` into `outputFolder`, which must end well and leave nothing
+// but its output there; empty when it did not.
+juce::MemoryBlock renderedOutput (const Row& row, const juce::File& input, const juce::File& outputFolder)
+{
+    const auto output = outputFolder.getChildFile ("out.wav");
+    const auto result = rendertest::runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--in",
+                                               input.getFullPathName(), "--out", output.getFullPathName() });
+
+    EXPECT_EQ (result.exitCode, 0) << row.name << " (-1: killed after a minute): " << result.err;
+    const auto entries = rendertest::snapshot (outputFolder);
+    EXPECT_EQ (entries.size(), 1u) << row.name << ": something left beside the output";
+    const auto found = entries.find ("out.wav");
+    return found != entries.end() ? found->second : juce::MemoryBlock();
+}
+
+void checkRenderTheAudio (const Row& row, const juce::File& input, const juce::File& outputFolder,
+                          const juce::MemoryBlock& withoutMetadata)
+{
+    const auto rendered = renderedOutput (row, input, outputFolder);
+    EXPECT_GT (rendered.getSize(), 9600u) << row.name;
+    EXPECT_TRUE (rendered == withoutMetadata) << row.name << ": renders otherwise than the file without its metadata";
+}
+
 void checkRenderAsANewUser (const Row& row, const juce::File& outputFolder)
 {
     const auto input = outputFolder.getChildFile ("in.wav");
@@ -339,6 +427,20 @@ void checkRenderAsANewUser (const Row& row, const juce::File& outputFolder)
 TEST (DamagedInput, NeverHangsReadsPastTheEndOrPassesForARender)
 {
     StateTargets targets;
+
+    // What the WAV rows' format and audio render without anything else in the file.
+    juce::MemoryBlock withoutMetadata;
+    {
+        testsupport::TemporaryConfigFolder config;
+        const auto input = config.root().getChildFile ("input");
+        const auto outputFolder = config.root().getChildFile ("output");
+        ASSERT_TRUE (outputFolder.createDirectory());
+        const Row plain { "render: the rows' format and audio alone", Through::renderTheAudio,
+                          wav ({ monoFormat, monoAudio }) };
+        ASSERT_TRUE (plain.make (input));
+        withoutMetadata = renderedOutput (plain, input, outputFolder);
+        ASSERT_GT (withoutMetadata.getSize(), 9600u);
+    }
 
     for (const auto& row : rows())
     {
@@ -365,6 +467,9 @@ TEST (DamagedInput, NeverHangsReadsPastTheEndOrPassesForARender)
                 break;
             case Through::render:
                 checkRender (row, input, outputFolder);
+                break;
+            case Through::renderTheAudio:
+                checkRenderTheAudio (row, input, outputFolder, withoutMetadata);
                 break;
             case Through::renderAsANewUser:
                 checkRenderAsANewUser (row, outputFolder);

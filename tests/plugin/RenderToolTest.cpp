@@ -66,6 +66,122 @@ TEST (RenderTool, RendersAMonoFile)
     EXPECT_EQ (reader->sampleRate, 44100.0);
 }
 
+namespace
+{
+// What the tool writes for `input`, which it must render; empty when it does not.
+juce::MemoryBlock renderOf (const juce::MemoryBlock& input, const juce::File& folder, const char* name)
+{
+    const auto in = folder.getChildFile ("in.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    in.replaceWithData (input.getData(), input.getSize());
+    out.deleteFile();
+
+    const auto result = runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--in", in.getFullPathName(), "--out",
+                                   out.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << name << ": " << result.err;
+
+    juce::MemoryBlock rendered;
+    out.loadFileAsData (rendered);
+    return rendered;
+}
+
+// An RF64 file of a format and its audio, their sizes in a "ds64" chunk.
+juce::MemoryBlock rf64Wav (const rendertest::Chunk& format, const rendertest::Chunk& data, int frames)
+{
+    juce::MemoryOutputStream ds64;
+    ds64.writeInt64 ((juce::int64) (4 + (8 + 28) + (8 + format.content.size()) + (8 + data.content.size())));
+    ds64.writeInt64 ((juce::int64) data.content.size());
+    ds64.writeInt64 (frames);
+    ds64.writeInt (0); // no table of other large chunks
+
+    auto file = rendertest::riffWav (
+        { { "ds64", std::string (static_cast<const char*> (ds64.getData()), ds64.getDataSize()) }, format,
+          { "data", data.content, 0xffffffff } });
+    file.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+    return file;
+}
+} // namespace
+
+// Every sample format the tool takes, and each chunk layout a WAV file may have besides the plain
+// one (its format, then its audio), renders what the plain file of that format and audio renders.
+TEST (RenderTool, RendersEverySampleFormatAndChunkLayoutItTakes)
+{
+    using rendertest::formatChunk;
+    using rendertest::riffWav;
+    using rendertest::sineData;
+
+    testsupport::TemporaryConfigFolder folder;
+    const auto stereo16 = formatChunk (1, 2, 16);
+    const auto audio16 = sineData (2, 16, false, 4800);
+    const auto plain16 = riffWav ({ stereo16, audio16 });
+
+    // 8-bit mono audio of an odd length, so its pad byte may be missing.
+    const auto mono8 = formatChunk (1, 1, 8);
+    const auto audio8 = sineData (1, 8, false, 4801);
+    const auto plain8 = riffWav ({ mono8, audio8 });
+    const auto withoutPad = [&] (bool countedInRiffSize) {
+        auto file = riffWav ({ mono8, audio8 }, (juce::uint32) (plain8.getSize() - 8 - (countedInRiffSize ? 0 : 1)));
+        file.setSize (file.getSize() - 1);
+        return file;
+    };
+    const auto followedBy = [] (juce::MemoryBlock file, const std::string& bytes) {
+        file.append (bytes.data(), bytes.size());
+        return file;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        juce::MemoryBlock plain; // the plain file it must render like; none where it is plain
+        int channels;
+        int frames;
+    };
+
+    const Case cases[] {
+        { "8-bit integers, mono", plain8, {}, 1, 4801 },
+        { "16-bit integers, stereo", plain16, {}, 2, 4800 },
+        { "24-bit integers, mono", riffWav ({ formatChunk (1, 1, 24), sineData (1, 24, false, 4800) }), {}, 1, 4800 },
+        { "32-bit integers, stereo", riffWav ({ formatChunk (1, 2, 32), sineData (2, 32, false, 4800) }), {}, 2, 4800 },
+        { "32-bit floating point, stereo", riffWav ({ formatChunk (3, 2, 32), sineData (2, 32, true, 4800) }), {}, 2, 4800 },
+        { "extensible format, 24-bit integers",
+          riffWav ({ rendertest::extensibleFormatChunk (false, 2, 24), sineData (2, 24, false, 4800) }),
+          riffWav ({ formatChunk (1, 2, 24), sineData (2, 24, false, 4800) }), 2, 4800 },
+        { "extensible format, 32-bit floating point",
+          riffWav ({ rendertest::extensibleFormatChunk (true, 1, 32), sineData (1, 32, true, 4800) }),
+          riffWav ({ formatChunk (3, 1, 32), sineData (1, 32, true, 4800) }), 1, 4800 },
+        { "an odd-sized chunk and its pad byte before the format", riffWav ({ { "JUNK", "odd" }, stereo16, audio16 }),
+          plain16, 2, 4800 },
+        { "metadata after the audio", riffWav ({ stereo16, audio16, { "LIST", "INFOISFT\x04\0\0\0abc" } }), plain16, 2,
+          4800 },
+        { "the audio before the format", riffWav ({ audio16, stereo16 }), plain16, 2, 4800 },
+        { "the last pad byte missing, left out of the RIFF size", withoutPad (false), plain8, 1, 4801 },
+        { "the last pad byte missing, counted in the RIFF size", withoutPad (true), plain8, 1, 4801 },
+        { "a stray byte counted in the RIFF size",
+          followedBy (riffWav ({ stereo16, audio16 }, (juce::uint32) plain16.getSize() - 7), "x"), plain16, 2, 4800 },
+        { "an ID3 tag after the RIFF chunk", followedBy (plain16, std::string ("ID3\x04\0\0\0\0\0\x0a", 10) + "0123456789"),
+          plain16, 2, 4800 },
+        { "RF64, the sizes in a ds64 chunk", rf64Wav (stereo16, audio16, 4800), plain16, 2, 4800 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto rendered = renderOf (c.file, folder.root(), c.name);
+        const auto renderedFile = folder.root().getChildFile ("out.wav");
+        const auto reader = readWav (renderedFile);
+        ASSERT_NE (reader, nullptr) << c.name;
+        EXPECT_EQ (reader->numChannels, (unsigned) c.channels) << c.name;
+        EXPECT_EQ (reader->lengthInSamples, c.frames) << c.name;
+        EXPECT_EQ (folder.root().getNumberOfChildFiles (juce::File::findFiles), 2) << c.name << ": left beside the output";
+
+        if (! c.plain.isEmpty())
+        {
+            EXPECT_TRUE (rendered == renderOf (c.plain, folder.root(), c.name))
+                << c.name << ": renders otherwise than the plain file";
+        }
+    }
+}
+
 // Each row: the arguments (after --out and the row's output file), the exit status, the line
 // on standard error, and the folder afterwards: a failed run leaves it exactly as it was (an
 // existing output untouched, no new file, no temporary file, no folder created); a run that
@@ -183,7 +299,8 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
         { "six channels", { "--plugin", bundle, "--in", surround.getFullPathName() }, out, 1,
           "the input has 6 channels; only mono and stereo are supported" },
         { "header announcing more than the file holds", { "--plugin", bundle, "--in", lying.getFullPathName() }, out, 1,
-          "the input is cut short: its header announces more audio than the file holds: " + lying.getFullPathName() },
+          "the input is cut short: its \"data\" chunk declares 2147483632 bytes, the file holds 14400: "
+              + lying.getFullPathName() },
         { "unknown parameter", { "--plugin", bundle, "--in", good, "--warmth", "3" }, out, 1,
           "unknown parameter id \"warmth\"" },
         { "not a number", { "--plugin", bundle, "--in", good, "--drive", "loud" }, out, 1,
@@ -260,4 +377,81 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
     }
 
     ::chmod (locked.getFullPathName().toRawUTF8(), 0755); // so that the folder can be removed
+}
+
+// The result is written into a file without a name and linked into place when complete, so a run
+// killed while it works leaves nothing beside its output. Where the file system has no unnamed
+// files (here a preloaded library makes every one say so), a named temporary file stands in: a
+// run that fails removes it, one that succeeds renames it into place, only a killed run leaves it.
+// A run is killed where it waits to open its input, a FIFO that no one writes, with the output
+// already claimed.
+TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto held = folder.root().getChildFile ("held.wav");
+    const auto good = folder.root().getChildFile ("good.wav");
+    const auto text = folder.root().getChildFile ("text.wav");
+    const auto outputs = folder.root().getChildFile ("outputs");
+    const auto output = outputs.getChildFile ("existing.wav");
+    ASSERT_EQ (::mkfifo (held.getFullPathName().toRawUTF8(), 0600), 0);
+    writeWav (good, 2, 48000.0, 4800);
+    ASSERT_TRUE (text.replaceWithText ("this is not audio"));
+
+    struct Case
+    {
+        const char* name;
+        bool unnamedFiles;
+        juce::File input;
+        int exitCode; // -1: killed
+        const char* leftBeside; // the file name left beside the output, up to a random part
+    };
+
+    const Case cases[] {
+        { "killed", true, held, -1, nullptr },
+        { "killed, no unnamed files", false, held, -1, "existing_temp" },
+        { "refused input, no unnamed files", false, text, 1, nullptr },
+        { "rendered, no unnamed files", false, good, 0, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (outputs.deleteRecursively() && outputs.createDirectory());
+        ASSERT_TRUE (output.replaceWithText ("precious"));
+
+        juce::StringArray args;
+
+        if (! c.unnamedFiles)
+            args.addArray ({ "env", "LD_PRELOAD=" CALDERINE_WITHOUT_UNNAMED_FILES,
+                             // the sanitizers' runtime would refuse a library loaded before it
+                             "ASAN_OPTIONS=" + juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {})
+                                 + ":verify_asan_link_order=0" });
+
+        args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", hosttest::bundle().getFullPathName(), "--in",
+                         c.input.getFullPathName(), "--out", output.getFullPathName() });
+        const auto result = testsupport::runProgram (args, c.exitCode == -1 ? 3000 : 60000);
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.name << ": " << result.err;
+
+        auto entries = snapshot (outputs);
+        const auto existing = entries.find ("existing.wav");
+        ASSERT_NE (existing, entries.end()) << c.name;
+        EXPECT_EQ (existing->second.toString() == "precious", c.exitCode != 0) << c.name;
+        entries.erase (existing);
+
+        if (c.exitCode == 0)
+        {
+            const auto reader = readWav (output);
+            ASSERT_NE (reader, nullptr) << c.name;
+            EXPECT_EQ (reader->lengthInSamples, 4800) << c.name;
+        }
+
+        if (c.leftBeside != nullptr)
+        {
+            ASSERT_EQ (entries.size(), 1u) << c.name << ": the named temporary file is not there";
+            EXPECT_TRUE (entries.begin()->first.startsWith (c.leftBeside)) << c.name << ": " << entries.begin()->first;
+        }
+        else
+        {
+            EXPECT_TRUE (entries.empty()) << c.name << ": left beside the output: " << entries.begin()->first;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "tools/calderine-render/Failure.h"
 #include "tools/calderine-render/ParameterSettings.h"
 #include "tools/calderine-render/PendingOutput.h"
+#include "tools/calderine-render/WavInput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,49 +89,7 @@ juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
     if (stream == nullptr)
         fail ("cannot read input file: " + file.getFullPathName());
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-
-    if (reader == nullptr)
-        fail ("not a WAV file: " + file.getFullPathName());
-
-    // The reader takes the header's 16-bit channel count as a signed number: 65535 arrives as
-    // 4294967295. The count is printed as the file holds it.
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail ("the input has " + juce::String (reader->numChannels & 0xffffu) + " channels; only mono and stereo are supported");
-
-    // The reader opens files whose samples it cannot decode (12-bit integers, floating point in
-    // anything but 32 bits) and then fills nothing while reporting success.
-    const bool decodable = reader->usesFloatingPointData ? reader->bitsPerSample == 32
-                                                         : (reader->bitsPerSample == 8 || reader->bitsPerSample == 16
-                                                            || reader->bitsPerSample == 24 || reader->bitsPerSample == 32);
-
-    if (! decodable)
-        fail ("cannot decode " + juce::String (reader->bitsPerSample) + "-bit "
-              + (reader->usesFloatingPointData ? "floating-point" : "integer") + " samples: " + file.getFullPathName());
-
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
-        fail ("the input holds no usable audio: " + file.getFullPathName());
-
-    // The length comes from the header; a damaged file may announce hours of audio it does not
-    // hold, and reading it would take that much memory and time.
-    const auto bytesAnnounced = reader->lengthInSamples * (juce::int64) reader->numChannels
-                                * (juce::int64) juce::jmax (1u, reader->bitsPerSample / 8);
-
-    if (bytesAnnounced > file.getSize())
-        fail ("the input is cut short: its header announces more audio than the file holds: " + file.getFullPathName());
-
-    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
-        fail ("unsupported sample rate " + juce::String (reader->sampleRate) + " Hz");
-
-    sampleRate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    buffer.clear(); // a new buffer holds whatever its memory held before
-
-    if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
-        fail ("cannot read input file: " + file.getFullPathName());
-
-    return buffer;
+    return calderinerender::readWavAudio (std::move (stream), file.getFullPathName(), sampleRate);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate)
@@ -159,15 +118,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     return instance;
 }
 
-// The rendered audio as a 32-bit float WAV file into the claimed output's temporary file.
+// The rendered audio as a 32-bit float WAV file into the claimed output.
 void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBuffer<float>& audio, double sampleRate,
                const juce::File& destination)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (result.file());
+    auto stream = result.createStream();
     auto* file = stream.get();
-
-    if (stream->failedToOpen())
-        fail ("cannot write " + destination.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -178,8 +134,8 @@ void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBu
 
     stream.release(); // the writer owns it now
 
-    // A full disk (or a file size limit) shows as a failed write or flush; a write that was
-    // only partly taken leaves no reason in the stream's status.
+    // A full disk (or a file size limit) shows as a failed write or flush, with the system's reason
+    // in the stream's status.
     if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush()
         || file->getStatus().failed())
         fail ("cannot write " + destination.getFullPathName() + ": "

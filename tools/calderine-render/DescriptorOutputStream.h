@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace calderinerender
+{
+// Writes to an open file descriptor that it does not own, at the position it keeps itself (so a
+// writer may go back and rewrite a header). Its status holds the system's reason for the first
+// write that failed, or that was only partly taken (a full disk, a file size limit).
+class DescriptorOutputStream : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream (int descriptorToUse) : descriptor (descriptorToUse) {}
+
+    juce::Result getStatus() const { return status; }
+
+    void flush() override {}
+    bool setPosition (juce::int64 newPosition) override;
+    juce::int64 getPosition() override { return position; }
+    bool write (const void* data, size_t bytes) override;
+
+private:
+    const int descriptor;
+    juce::int64 position = 0;
+    juce::Result status = juce::Result::ok();
+};
+} // namespace calderinerender

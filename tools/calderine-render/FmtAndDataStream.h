@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/calderine-render/RiffChunks.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+namespace calderinerender
+{
+// A WAV file's audio as a WAV file of its own: a RIFF header made here, then the source's "fmt "
+// chunk and its "data" chunk (an empty one when it has none), read from the source as they are
+// asked for. A reader handed this stream never meets the file's other chunks, whatever they hold.
+// Data too large for 32-bit sizes gets an RF64 header.
+class FmtAndDataStream : public juce::InputStream
+{
+public:
+    FmtAndDataStream (std::unique_ptr<juce::InputStream> source, const WavChunks& chunks);
+
+    juce::int64 getTotalLength() override { return totalLength; }
+    bool isExhausted() override { return position >= totalLength; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override;
+    int read (void* destination, int bytes) override;
+
+private:
+    // A stretch of this stream: bytes made here, or a stretch of the source.
+    struct Piece
+    {
+        juce::int64 start = 0;
+        juce::int64 length = 0;
+        juce::MemoryBlock made;
+        juce::int64 sourceStart = -1; // -1: `made` holds the bytes
+    };
+
+    void addMade (const juce::MemoryBlock& bytes);
+    void addFromSource (const ChunkSpan& span);
+
+    std::unique_ptr<juce::InputStream> source;
+    std::vector<Piece> pieces;
+    juce::int64 totalLength = 0;
+    juce::int64 position = 0;
+};
+} // namespace calderinerender
