@@ -1,7 +1,7 @@
 #include "editor/PrescaledPictures.h"
 
-#include "scene/PageBackedImage.h"
-#include "scene/TransformedImageCache.h"
+#include "imaging/PageBackedImage.h"
+#include "imaging/TransformedImageCache.h"
 
 void PrescaledPictures::useForSize (int newWidth, int newHeight)
 {
@@ -16,7 +16,7 @@ void PrescaledPictures::useForSize (int newWidth, int newHeight)
 void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int> area,
                               const std::function<void (juce::Graphics&)>& paintPicture, bool opaque)
 {
-    if (! panicplatformview::TransformedImageCache::contextUsesCopies (g))
+    if (! imaging::TransformedImageCache::contextUsesCopies (g))
     {
         const juce::Graphics::ScopedSaveState state (g);
         paintPicture (g);
@@ -34,7 +34,7 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
         {
             // An opaque picture is kept whole; any other is painted first into an ordinary image
             // (the heap has warm memory for it) and only its visible part kept.
-            auto image = opaque ? panicplatformview::makePageBackedImage (juce::Image::RGB, area.getWidth(), area.getHeight())
+            auto image = opaque ? imaging::makePageBackedImage (juce::Image::RGB, area.getWidth(), area.getHeight())
                                 : juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
             {
                 juce::Graphics pg (image);
@@ -42,10 +42,10 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
                 paintPicture (pg);
             }
 
-            const auto part = opaque ? image.getBounds() : panicplatformview::visiblePart (image);
+            const auto part = opaque ? image.getBounds() : imaging::visiblePart (image);
             if (! part.isEmpty())
             {
-                picture.image = opaque ? image : panicplatformview::copyIntoPages (image, part);
+                picture.image = opaque ? image : imaging::copyIntoPages (image, part);
                 picture.position = area.getPosition() + part.getPosition();
             }
         }

@@ -362,7 +362,7 @@ bool SmokeEffects::hasCoverPicture() const
 }
 
 void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent,
-                                  TransformedImageCache* frameCopies) const
+                                  imaging::TransformedImageCache* frameCopies) const
 {
     if (coverAmount <= 0.0f || ! hasCoverPicture())
         return;
@@ -371,7 +371,7 @@ void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransfor
     const auto placement = juce::AffineTransform::scale (2.0f).translated (stageWindow.getX(), stageWindow.getY());
     juce::Graphics::ScopedSaveState state (g);
 
-    if (frameCopies != nullptr && TransformedImageCache::contextUsesCopies (g))
+    if (frameCopies != nullptr && imaging::TransformedImageCache::contextUsesCopies (g))
     {
         // The copy is the frame clipped to the smoke's area at full opacity; the opacity
         // applies as it is drawn.

@@ -1,6 +1,6 @@
-#include "scene/TransformedImageCache.h"
+#include "imaging/TransformedImageCache.h"
 
-#include "scene/PageBackedImage.h"
+#include "imaging/PageBackedImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-namespace panicplatformview
+namespace imaging
 {
 
 namespace
@@ -182,4 +182,4 @@ std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* 
     return cache;
 }
 
-} // namespace panicplatformview
+} // namespace imaging

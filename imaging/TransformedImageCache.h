@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace panicplatformview
+namespace imaging
 {
 
 class TransformedImageCache
@@ -99,4 +99,4 @@ private:
 std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* purpose, int width, int height,
                                                                    double bytesPerComponentPixel);
 
-} // namespace panicplatformview
+} // namespace imaging
