@@ -1,5 +1,6 @@
 #include "scene/PlatformCharacterScene.h"
 
+#include "imaging/PaintedCopy.h"
 #include "scene/BottomFire.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
         const std::array<const std::array<juce::Image, 8>*, 3> layerImages { &bottomSimmerFireImages, &bottomMediumFireImages,
                                                                              &bottomWideFireImages };
         g.saveState();
-        if (imaging::TransformedImageCache::contextUsesCopies (g))
+        if (imaging::contextUsesCopies (g))
         {
             // The stage window scaled to the component is clipped to whole pixels, as the
             // renderer clips a rectangle given in design units.
