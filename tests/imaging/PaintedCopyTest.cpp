@@ -13,15 +13,6 @@ namespace
 {
 constexpr int width = 160, height = 120;
 
-juce::Image backdrop()
-{
-    juce::Image image (juce::Image::ARGB, width, height, false);
-    juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::darkblue, 0.0f, 0.0f, juce::Colours::orange, (float) width, (float) height, false));
-    g.fillAll();
-    return image;
-}
-
 struct CopyCase
 {
     const char* what;
@@ -54,6 +45,13 @@ const CopyCase copyCases[] {
       {} },
     { "an empty area", { 40, 40, 0, 10 }, false, [] (juce::Graphics&) { ADD_FAILURE() << "painted for an empty area"; }, {} },
 };
+
+juce::Image backdrop()
+{
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    image.clear (image.getBounds(), juce::Colours::darkslategrey);
+    return image;
+}
 } // namespace
 
 TEST (PaintedCopy, KeepsOnlyTheVisiblePartInPagesAndDrawsThePaintingsPixels)
