@@ -131,7 +131,7 @@ void KorvaneForegroundOverlay::paint (juce::Graphics& g)
         if (smokeEffects->coverAmount <= 0.0f)
             coverFrameCopies.reset();
         else if (coverFrameCopies == nullptr || ! coverFrameCopies->isForSize (getWidth(), getHeight()))
-            coverFrameCopies = panicplatformview::sharedTransformedImageCache ("smoke cover", getWidth(), getHeight(), 48.0);
+            coverFrameCopies = imaging::sharedTransformedImageCache ("smoke cover", getWidth(), getHeight(), 48.0);
 
         smokeEffects->paintCoverOnly (g, view, coverFrameCopies.get());
     }

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/PrescaledPictures.h"
-#include "scene/TransformedImageCache.h"
+#include "imaging/TransformedImageCache.h"
 
 namespace panicplatformview
 {
@@ -50,7 +50,7 @@ private:
     // at it, shared with every overlay of that size (the 16 frames of its loop while the cover
     // shows; none held here while it does not).
     PrescaledPictures layerPictures;
-    std::shared_ptr<panicplatformview::TransformedImageCache> coverFrameCopies;
+    std::shared_ptr<imaging::TransformedImageCache> coverFrameCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneForegroundOverlay)
 };

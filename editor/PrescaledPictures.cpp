@@ -1,22 +1,15 @@
 #include "editor/PrescaledPictures.h"
 
-#include "scene/PageBackedImage.h"
-#include "scene/TransformedImageCache.h"
-
 void PrescaledPictures::useForSize (int newWidth, int newHeight)
 {
-    if (newWidth == width && newHeight == height)
-        return;
-
-    clear();
-    width = newWidth;
-    height = newHeight;
+    if (size.changeTo (newWidth, newHeight))
+        clear();
 }
 
 void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int> area,
                               const std::function<void (juce::Graphics&)>& paintPicture, bool opaque)
 {
-    if (! panicplatformview::TransformedImageCache::contextUsesCopies (g))
+    if (! imaging::contextUsesCopies (g))
     {
         const juce::Graphics::ScopedSaveState state (g);
         paintPicture (g);
@@ -30,29 +23,10 @@ void PrescaledPictures::draw (juce::Graphics& g, size_t key, juce::Rectangle<int
     if (! picture.made)
     {
         picture.made = true;
-        if (! area.isEmpty())
-        {
-            // An opaque picture is kept whole; any other is painted first into an ordinary image
-            // (the heap has warm memory for it) and only its visible part kept.
-            auto image = opaque ? panicplatformview::makePageBackedImage (juce::Image::RGB, area.getWidth(), area.getHeight())
-                                : juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
-            {
-                juce::Graphics pg (image);
-                pg.setOrigin (-area.getPosition());
-                paintPicture (pg);
-            }
-
-            const auto part = opaque ? image.getBounds() : panicplatformview::visiblePart (image);
-            if (! part.isEmpty())
-            {
-                picture.image = opaque ? image : panicplatformview::copyIntoPages (image, part);
-                picture.position = area.getPosition() + part.getPosition();
-            }
-        }
+        picture.copy = imaging::PaintedCopy::paint (area, paintPicture, opaque);
     }
 
-    if (picture.image.isValid())
-        g.drawImageAt (picture.image, picture.position.x, picture.position.y, false);
+    picture.copy.drawTo (g);
 }
 
 void PrescaledPictures::clear()
@@ -64,18 +38,14 @@ size_t PrescaledPictures::pictureCount() const noexcept
 {
     size_t n = 0;
     for (const auto& p : pictures)
-        n += p.image.isValid() ? 1 : 0;
+        n += p.copy.isEmpty() ? 0 : 1;
     return n;
 }
 
-size_t PrescaledPictures::bytesHeld() const noexcept
+size_t PrescaledPictures::bytesHeld() const
 {
     size_t n = 0;
     for (const auto& p : pictures)
-        if (p.image.isValid())
-        {
-            const juce::Image::BitmapData pixels (p.image, juce::Image::BitmapData::readOnly);
-            n += (size_t) pixels.lineStride * (size_t) pixels.height;
-        }
+        n += p.copy.bytes();
     return n;
 }

@@ -2,9 +2,9 @@
 
 #include "editor/KorvaneEditorLayout.h"
 #include "editor/KorvaneEditorPainting.h"
-#include "editor/CataloguePngDecoding.h"
-#include "scene/DeferredImage.h"
-#include "scene/PageBackedImage.h"
+#include "imaging/CataloguePngDecoding.h"
+#include "imaging/DeferredImage.h"
+#include "imaging/PageBackedImage.h"
 
 #include <KorvaneArtwork.h>
 
@@ -113,10 +113,10 @@ namespace
 // tell is decoded now.
 juce::Image catalogueImage (const char* data, int size)
 {
-    if (const auto shape = catalogueImageShape (data, (size_t) size))
-        return panicplatformview::makeDeferredImage (shape->format, shape->width, shape->height,
-                                                     [data, size] { return decodeCataloguePng (data, (size_t) size); });
-    return decodeCataloguePng (data, (size_t) size);
+    if (const auto shape = imaging::catalogueImageShape (data, (size_t) size))
+        return imaging::makeDeferredImage (shape->format, shape->width, shape->height,
+                                           [data, size] { return imaging::decodeCataloguePng (data, (size_t) size); });
+    return imaging::decodeCataloguePng (data, (size_t) size);
 }
 
 // The same image made when first needed from `make`, or, when `like` is not valid, nothing.
@@ -124,7 +124,7 @@ juce::Image deferredLike (const juce::Image& like, juce::Rectangle<int> size, st
 {
     if (! like.isValid())
         return {};
-    return panicplatformview::makeDeferredImage (like.getFormat(), size.getWidth(), size.getHeight(), std::move (make));
+    return imaging::makeDeferredImage (like.getFormat(), size.getWidth(), size.getHeight(), std::move (make));
 }
 } // namespace
 
@@ -172,8 +172,8 @@ SharedArtwork::SharedArtwork()
     funBackdrop = deferredLike (plainBackground, plainBackground.getBounds(), [plain = plainBackground]
     {
         // The patches first: the plain artwork may meanwhile be decoded by another thread.
-        const auto redo = decodeCataloguePng (backgroundredo_png, (size_t) backgroundredo_pngSize);
-        const auto patch = decodeCataloguePng (bottom_fire_background_patch_png, (size_t) bottom_fire_background_patch_pngSize);
+        const auto redo = imaging::decodeCataloguePng (backgroundredo_png, (size_t) backgroundredo_pngSize);
+        const auto patch = imaging::decodeCataloguePng (bottom_fire_background_patch_png, (size_t) bottom_fire_background_patch_pngSize);
         auto backdrop = plain.createCopy();
         korvanepainting::compositeBackdrop (backdrop, redo, patch);
         return backdrop;
@@ -183,7 +183,7 @@ SharedArtwork::SharedArtwork()
     // Only the plate of the clean artwork is ever drawn: the rest is not kept.
     const auto clean = catalogueImage (bypassclean_png, bypassclean_pngSize);
     const auto plate = korvanelayout::originalBypassPlateDesign.getIntersection (clean.getBounds());
-    bypassCleanPlate = deferredLike (clean, plate, [clean, plate] { return panicplatformview::copyIntoPages (clean, plate); });
+    bypassCleanPlate = deferredLike (clean, plate, [clean, plate] { return imaging::copyIntoPages (clean, plate); });
 }
 
 void SharedArtwork::prepare (bool serious) const
@@ -196,5 +196,5 @@ void SharedArtwork::prepare (bool serious) const
         images.insert (images.end(), { seriousBackground, headerByline, detailsPanel });
     else
         images.insert (images.end(), { referenceMockup, bypassCleanPlate, smokePuff });
-    panicplatformview::makePixelsInBackground (images);
+    imaging::makePixelsInBackground (images);
 }

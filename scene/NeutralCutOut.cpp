@@ -1,6 +1,6 @@
 #include "scene/NeutralCutOut.h"
 
-#include "scene/PixelAlpha.h"
+#include "imaging/PixelAlpha.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,7 +150,7 @@ juce::Rectangle<int> opaqueBoundsOf (const juce::Image& image)
     {
         const auto* pixel = pixels.getLinePointer (y);
         for (int x = 0; x < pixels.width; ++x, pixel += pixels.pixelStride)
-            if (pixelAlpha (pixels.pixelFormat, pixel) >= cutOutOpaqueAlpha)
+            if (imaging::pixelAlpha (pixels.pixelFormat, pixel) >= cutOutOpaqueAlpha)
             {
                 left = std::min (left, x);
                 right = std::max (right, x);

@@ -13,10 +13,10 @@
 #include <functional>
 #include <vector>
 
+#include "imaging/TransformedImageCache.h"
 #include "scene/CharacterSources.h"
 #include "scene/FrameTables.h"
 #include "scene/SmokeEffects.h"
-#include "scene/TransformedImageCache.h"
 
 namespace panicplatformview
 {
@@ -383,7 +383,7 @@ private:
 
     /** The characters, the platform and the bottom fire as drawn at this size (shared with
         every stage of the same size); none while hidden. */
-    std::shared_ptr<TransformedImageCache> drawnFrames;
+    std::shared_ptr<imaging::TransformedImageCache> drawnFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlatformCharacterScene)
 };

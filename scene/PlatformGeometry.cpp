@@ -1,6 +1,6 @@
 #include "scene/PlatformGeometry.h"
 
-#include "scene/PixelAlpha.h"
+#include "imaging/PixelAlpha.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ PlatformSilhouette derivePlatformSilhouette (const juce::Image& platform, juce::
         const auto* pixel = pixels.getLinePointer (y);
         for (size_t x = 0; x < width; ++x, pixel += pixels.pixelStride)
         {
-            const int alpha = pixelAlpha (pixels.pixelFormat, pixel);
+            const int alpha = imaging::pixelAlpha (pixels.pixelFormat, pixel);
             if (alpha >= platformSolidAlpha)
             {
                 if (tops[x] < 0)

@@ -1,5 +1,6 @@
 #include "scene/PlatformCharacterScene.h"
 
+#include "imaging/PaintedCopy.h"
 #include "scene/BottomFire.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
     const auto view = designToComponent();
     // Room for what one burning stage draws: about ten pictures of the stage's size.
     if (drawnFrames == nullptr || ! drawnFrames->isForSize (getWidth(), getHeight()))
-        drawnFrames = sharedTransformedImageCache ("stage frames", getWidth(), getHeight(), 40.0);
+        drawnFrames = imaging::sharedTransformedImageCache ("stage frames", getWidth(), getHeight(), 40.0);
     const auto component = getLocalBounds();
     const auto draw = [this, &g, &view, component] (const juce::Image& image, const juce::AffineTransform& t)
     {
@@ -121,7 +122,7 @@ void PlatformCharacterScene::paint (juce::Graphics& g)
         const std::array<const std::array<juce::Image, 8>*, 3> layerImages { &bottomSimmerFireImages, &bottomMediumFireImages,
                                                                              &bottomWideFireImages };
         g.saveState();
-        if (TransformedImageCache::contextUsesCopies (g))
+        if (imaging::contextUsesCopies (g))
         {
             // The stage window scaled to the component is clipped to whole pixels, as the
             // renderer clips a rectangle given in design units.

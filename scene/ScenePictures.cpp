@@ -3,8 +3,8 @@
 // threads for what it will show.
 #include "scene/PlatformCharacterScene.h"
 
+#include "imaging/DeferredImage.h"
 #include "scene/BottomFire.h"
-#include "scene/DeferredImage.h"
 
 namespace panicplatformview
 {
@@ -59,7 +59,7 @@ const juce::Image& PlatformCharacterScene::specialAtlas (size_t character) const
 
 void PlatformCharacterScene::preparePictures() const
 {
-    makePixelsInBackground (imagesDrawnNow());
+    imaging::makePixelsInBackground (imagesDrawnNow());
 }
 
 void PlatformCharacterScene::requestEveryStatesPictures()
@@ -68,11 +68,11 @@ void PlatformCharacterScene::requestEveryStatesPictures()
         return;
     everyStatesPicturesRequested = true;
 
-    makePixelsInBackground ({ korvaneAtlas, bassDrumPanicAtlas, mainBodyFireAtlas, bassGuitarPanicAtlas, smallAttachmentFireAtlas,
-                                   cymbalPanicAtlas, bottomWideFireAtlas, bottomSimmerFireAtlas, bottomMediumFireAtlas,
-                                   tambourineHappyAtlas, bassDrumIdleAtlas, bassGuitarIdleAtlas, cymbalIdleAtlas,
-                                   tambourineNervousAtlas, bassDrumNervousAtlas, bassGuitarNervousAtlas, cymbalNervousAtlas,
-                                   smokeEffects.coverAtlas, smokeEffects.puffImage });
+    imaging::makePixelsInBackground ({ korvaneAtlas, bassDrumPanicAtlas, mainBodyFireAtlas, bassGuitarPanicAtlas, smallAttachmentFireAtlas,
+                                            cymbalPanicAtlas, bottomWideFireAtlas, bottomSimmerFireAtlas, bottomMediumFireAtlas,
+                                            tambourineHappyAtlas, bassDrumIdleAtlas, bassGuitarIdleAtlas, cymbalIdleAtlas,
+                                            tambourineNervousAtlas, bassDrumNervousAtlas, bassGuitarNervousAtlas, cymbalNervousAtlas,
+                                            smokeEffects.coverAtlas, smokeEffects.puffImage });
 }
 
 void PlatformCharacterScene::findFlameTipsOfLayersInUse()

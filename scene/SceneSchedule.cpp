@@ -3,7 +3,7 @@
 // starting just as its idle loop wraps back to its first drawing.
 #include "scene/PlatformCharacterScene.h"
 
-#include "scene/DeferredImage.h"
+#include "imaging/DeferredImage.h"
 
 #include <algorithm>
 #include <array>
@@ -112,7 +112,7 @@ void PlatformCharacterScene::updateExceptionsForElapsedMilliseconds (double elap
 
         pendingException = listed[(size_t) random.nextInt (count)];
         // It starts when its idle loop comes round: time enough to decode its pictures.
-        makePixelsInBackground ({ specialAtlas ((size_t) pendingException) });
+        imaging::makePixelsInBackground ({ specialAtlas ((size_t) pendingException) });
     }
 
     const auto pending = (size_t) pendingException;

@@ -1,5 +1,6 @@
 #include "scene/SmokeEffects.h"
 
+#include "imaging/PaintedCopy.h"
 #include "scene/BottomFire.h"
 #include "scene/DesignAreas.h"
 #include "scene/FrameTables.h"
@@ -362,7 +363,7 @@ bool SmokeEffects::hasCoverPicture() const
 }
 
 void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent,
-                                  TransformedImageCache* frameCopies) const
+                                  imaging::TransformedImageCache* frameCopies) const
 {
     if (coverAmount <= 0.0f || ! hasCoverPicture())
         return;
@@ -371,7 +372,7 @@ void SmokeEffects::paintCoverOnly (juce::Graphics& g, const juce::AffineTransfor
     const auto placement = juce::AffineTransform::scale (2.0f).translated (stageWindow.getX(), stageWindow.getY());
     juce::Graphics::ScopedSaveState state (g);
 
-    if (frameCopies != nullptr && TransformedImageCache::contextUsesCopies (g))
+    if (frameCopies != nullptr && imaging::contextUsesCopies (g))
     {
         // The copy is the frame clipped to the smoke's area at full opacity; the opacity
         // applies as it is drawn.

@@ -7,7 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "scene/TransformedImageCache.h"
+#include "imaging/TransformedImageCache.h"
 
 #include <array>
 #include <cstddef>
@@ -75,7 +75,7 @@ public:
     /** Draws the cover with the cover amount as opacity, through `frameCopies` when given
         (at high resampling quality; without copies, at the context's). */
     void paintCoverOnly (juce::Graphics& g, const juce::AffineTransform& designToComponent,
-                         TransformedImageCache* frameCopies = nullptr) const;
+                         imaging::TransformedImageCache* frameCopies = nullptr) const;
 
     juce::Image coverAtlas;
     juce::Image puffImage;

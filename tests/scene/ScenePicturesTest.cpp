@@ -1,7 +1,7 @@
 // The stage's atlases are decoded when first needed. What it asks to have made ahead for its
 // present states must be all that its next picture draws: anything missing would be decoded in
 // the middle of a paint, on the thread the host's interface runs on.
-#include "scene/DeferredImage.h"
+#include "imaging/DeferredImage.h"
 #include "tests/support/SceneTestAccess.h"
 #include "tests/support/StageImages.h"
 
@@ -19,7 +19,7 @@ stagetest::StageImages deferredStageImages()
     for (size_t i = 0; i < images.size(); ++i)
     {
         const auto decoded = stagetest::stageImages()[i];
-        images[i] = pv::makeDeferredImage (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), [decoded] { return decoded; });
+        images[i] = imaging::makeDeferredImage (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), [decoded] { return decoded; });
     }
     return images;
 }
@@ -55,15 +55,15 @@ TEST (ScenePictures, WhatTheStageAsksAheadForItsStatesIsAllItsNextPictureDraws)
             Access::startException (*scene, (size_t) c.special, 3);
 
         scene->preparePictures();
-        pv::waitForBackgroundPixels();
-        const auto madeOnDemand = pv::pixelsMadeOnDemand();
+        imaging::waitForBackgroundPixels();
+        const auto madeOnDemand = imaging::pixelsMadeOnDemand();
 
         juce::Image canvas (juce::Image::ARGB, 900, 675, true);
         {
             juce::Graphics g (canvas);
             scene->paint (g);
         }
-        EXPECT_EQ (pv::pixelsMadeOnDemand(), madeOnDemand);
-        pv::waitForBackgroundPixels();
+        EXPECT_EQ (imaging::pixelsMadeOnDemand(), madeOnDemand);
+        imaging::waitForBackgroundPixels();
     }
 }

@@ -263,7 +263,7 @@ struct SceneTestAccess
     static bool timerRunning (const Scene& scene) { return scene.isTimerRunning(); }
     static int timerInterval (const Scene& scene) { return scene.getTimerInterval(); }
     /** The copies of the frames as drawn at the scene's size; null before a paint or when hidden. */
-    static const TransformedImageCache* drawnFrames (const Scene& scene) { return scene.drawnFrames.get(); }
+    static const imaging::TransformedImageCache* drawnFrames (const Scene& scene) { return scene.drawnFrames.get(); }
 
     /** Makes the specials' picks and the smoke's draws repeatable. */
     static void seedRandoms (Scene& scene, juce::int64 seed)

@@ -2,16 +2,16 @@
 
 // Copies of images as they come out of a transform. Resampling an image through a scaling or
 // turning transform is the software renderer's dearest operation, and the stage draws the same
-// few frames through the same transforms step after step. A copy made once, by drawing the
-// image through its transform moved to the copy's whole-pixel corner into a transparent image,
-// holds exactly the pixels that drawing would blend, so drawing the copy unscaled at that corner
-// gives the same picture for a fraction of the work.
+// few frames through the same transforms step after step. Each copy is the image drawn through
+// its transform once, into a painted copy (see PaintedCopy), and from then on drawn unscaled.
 //
 // The copies are made on first use and kept in least-recently-used order within a byte budget;
 // they belong to one size of the component that draws them (a new size starts afresh). Only a
-// software renderer drawing one component pixel per device pixel uses them: any other context
-// (a vector device, a scaled display) gets the image drawn through its transform as before.
-// Message thread only.
+// context that uses copies (see contextUsesCopies) draws them: any other gets the image drawn
+// through its transform as before. Message thread only.
+
+#include "imaging/CopySize.h"
+#include "imaging/PaintedCopy.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace panicplatformview
+namespace imaging
 {
 
 class TransformedImageCache
@@ -31,7 +31,7 @@ public:
 
     /** Starts afresh when the component's size differs from the last one given; sets the budget. */
     void useForSize (int width, int height);
-    bool isForSize (int w, int h) const noexcept { return w == width && h == height; }
+    bool isForSize (int w, int h) const noexcept { return size.is (w, h); }
 
     /** Draws `image` through `transform` (image pixels to the context's pixels) at `quality`,
         from a copy when the context allows it. Only the part inside `limit` (context pixels)
@@ -51,9 +51,6 @@ public:
     /** How many copies have been made in all (a measure of how often drawing found none). */
     size_t copiesMade() const noexcept { return made; }
 
-    /** Whether the context draws copies rather than resampling each time. */
-    static bool contextUsesCopies (juce::Graphics& g);
-
 private:
     struct Entry
     {
@@ -69,9 +66,8 @@ private:
         bool clipped = false;
         juce::Path clip;
         juce::AffineTransform clipTransform;
-        /** Where the copy sits in context pixels (empty when nothing of the image lands in limit). */
-        juce::Rectangle<int> area;
-        juce::Image copy;
+        /** Empty when nothing of the image lands in limit. */
+        PaintedCopy copy;
         size_t bytes = 0;
         uint64_t lastUse = 0;
     };
@@ -85,7 +81,7 @@ private:
     void evictDownTo (size_t target, const Entry* keep);
 
     const double bytesPerPixel;
-    int width = -1, height = -1;
+    CopySize size;
     size_t budget = 0;
     size_t bytes = 0;
     uint64_t useCounter = 0;
@@ -99,4 +95,4 @@ private:
 std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* purpose, int width, int height,
                                                                    double bytesPerComponentPixel);
 
-} // namespace panicplatformview
+} // namespace imaging

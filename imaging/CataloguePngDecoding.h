@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <optional>
 
+namespace imaging
+{
+
 // Decoding the compiled-in artwork's PNG files. The artwork is 8-bit RGB and RGBA without
 // interlacing; such a file is decoded by libspng row by row straight into the lines of a
 // page-mapped image and turned there into the very pixels the framework's decoder gives (RGB
@@ -22,3 +25,5 @@ struct CataloguePngShape
 // The format and size decodeCataloguePng gives for a file libspng decodes, read from its
 // header alone; nothing for any other file.
 std::optional<CataloguePngShape> catalogueImageShape (const void* data, size_t size);
+
+} // namespace imaging

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace panicplatformview
+namespace imaging
 {
 
 /** The alpha juce::Image::BitmapData::getPixelColour reports for the pixel at `pixel`, read
@@ -19,4 +19,4 @@ inline int pixelAlpha (juce::Image::PixelFormat format, const juce::uint8* pixel
     }
 }
 
-} // namespace panicplatformview
+} // namespace imaging

@@ -1,7 +1,7 @@
 // The copies the stage draws its frames from: a copy gives the pixels drawing through the
 // transform gives, whatever the clip; copies are reused, bounded and dropped with the size;
 // a context that is no software renderer gets the image itself.
-#include "scene/TransformedImageCache.h"
+#include "imaging/TransformedImageCache.h"
 #include "tests/support/RecordingGraphicsContext.h"
 #include "tests/support/StageRepaintReplay.h"
 
@@ -11,7 +11,6 @@
 
 namespace
 {
-namespace pv = panicplatformview;
 using Quality = juce::Graphics::ResamplingQuality;
 
 constexpr int size = 240;
@@ -67,7 +66,7 @@ juce::Image drawnDirectly (const juce::Image& image, const TransformCase& c, juc
     return picture;
 }
 
-juce::Image drawnFromCopy (pv::TransformedImageCache& cache, const juce::Image& image, const TransformCase& c, juce::Rectangle<int> clip)
+juce::Image drawnFromCopy (imaging::TransformedImageCache& cache, const juce::Image& image, const TransformCase& c, juce::Rectangle<int> clip)
 {
     auto picture = backdrop();
     juce::Graphics g (picture);
@@ -83,7 +82,7 @@ TEST (TransformedImageCache, ACopyGivesThePixelsOfDrawingThroughTheTransform)
     for (const auto& c : transformCases)
     {
         SCOPED_TRACE (c.what);
-        pv::TransformedImageCache cache (100.0);
+        imaging::TransformedImageCache cache (100.0);
         cache.useForSize (size, size);
         // The full picture exactly; inside a smaller clip (as a repaint of part of the window)
         // the copy is the same copy, so the part equals the part of the full picture.
@@ -113,7 +112,7 @@ TEST (TransformedImageCache, CopiesAreKeptPerImageTransformQualityAndLimitWithin
     juce::Graphics g (picture);
 
     // Room for about two copies of the sprite at scale 1.
-    pv::TransformedImageCache cache (2.2 * 97.0 * 131.0 * 4.0 / (size * size));
+    imaging::TransformedImageCache cache (2.2 * 97.0 * 131.0 * 4.0 / (size * size));
     cache.useForSize (size, size);
     const auto at = [] (float x) { return juce::AffineTransform::translation (x, 0.5f); };
     const juce::Rectangle<int> all { 0, 0, size, size };
@@ -151,7 +150,7 @@ TEST (TransformedImageCache, CopiesAreKeptPerImageTransformQualityAndLimitWithin
 TEST (TransformedImageCache, AnImageLandingOutsideTheLimitDrawsNothingAndAnyOtherContextGetsTheImage)
 {
     const auto image = sprite();
-    pv::TransformedImageCache cache (100.0);
+    imaging::TransformedImageCache cache (100.0);
     cache.useForSize (size, size);
 
     auto picture = backdrop();
@@ -197,7 +196,7 @@ TEST (TransformedImageCache, AClipDrawnWithTheCopyCutsTheImageEdgesItMeetsAsDraw
             g.drawImageTransformed (image, placement, false);
         }
 
-        pv::TransformedImageCache cache (100.0);
+        imaging::TransformedImageCache cache (100.0);
         cache.useForSize (size, size);
         auto copied = backdrop();
         {
@@ -237,11 +236,11 @@ TEST (TransformedImageCache, StagesOfOneSizeShareTheCopiesOfTheSamePixelsUntilTh
     const auto otherFrame = atlas.getClippedImage ({ 0, 0, 97, 131 });
     const auto t = transformCases[0].transform;
 
-    auto first = pv::sharedTransformedImageCache ("test frames", size, size, 100.0);
-    auto second = pv::sharedTransformedImageCache ("test frames", size, size, 100.0);
+    auto first = imaging::sharedTransformedImageCache ("test frames", size, size, 100.0);
+    auto second = imaging::sharedTransformedImageCache ("test frames", size, size, 100.0);
     EXPECT_EQ (first, second);
-    EXPECT_NE (first, pv::sharedTransformedImageCache ("test frames", size + 4, size + 3, 100.0));
-    EXPECT_NE (first, pv::sharedTransformedImageCache ("other purpose", size, size, 100.0));
+    EXPECT_NE (first, imaging::sharedTransformedImageCache ("test frames", size + 4, size + 3, 100.0));
+    EXPECT_NE (first, imaging::sharedTransformedImageCache ("other purpose", size, size, 100.0));
 
     auto picture = backdrop();
     juce::Graphics g (picture);
@@ -252,7 +251,7 @@ TEST (TransformedImageCache, StagesOfOneSizeShareTheCopiesOfTheSamePixelsUntilTh
     EXPECT_EQ (first->copyCount(), 2u);
 
     first.reset();
-    EXPECT_EQ (pv::sharedTransformedImageCache ("test frames", size, size, 100.0)->copyCount(), 2u);
+    EXPECT_EQ (imaging::sharedTransformedImageCache ("test frames", size, size, 100.0)->copyCount(), 2u);
     second.reset();
-    EXPECT_EQ (pv::sharedTransformedImageCache ("test frames", size, size, 100.0)->copyCount(), 0u);
+    EXPECT_EQ (imaging::sharedTransformedImageCache ("test frames", size, size, 100.0)->copyCount(), 0u);
 }

@@ -7,7 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace panicplatformview
+namespace imaging
 {
 
 /** A software image of `format` (ARGB or RGB), `width` x `height`, all zero; an ordinary
@@ -25,4 +25,4 @@ juce::Rectangle<int> visiblePart (const juce::Image& image);
 /** Whether the image's pixels live in pages of their own. */
 bool isPageBacked (const juce::Image& image);
 
-} // namespace panicplatformview
+} // namespace imaging

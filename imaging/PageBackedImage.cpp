@@ -1,11 +1,11 @@
-#include "scene/PageBackedImage.h"
+#include "imaging/PageBackedImage.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace panicplatformview
+namespace imaging
 {
 
 namespace
@@ -123,4 +123,4 @@ bool isPageBacked (const juce::Image& image)
     return dynamic_cast<const PageBackedPixelData*> (image.getPixelData()) != nullptr;
 }
 
-} // namespace panicplatformview
+} // namespace imaging

@@ -1,6 +1,6 @@
-#include "editor/CataloguePngDecoding.h"
+#include "imaging/CataloguePngDecoding.h"
 
-#include "scene/PageBackedImage.h"
+#include "imaging/PageBackedImage.h"
 
 #include <memory>
 
@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
+
+namespace imaging
+{
 
 namespace
 {
@@ -109,7 +112,7 @@ juce::Image decodeWithSpng (const void* data, size_t size)
     const bool alpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
 
     const int width = (int) header.width, height = (int) header.height;
-    auto image = panicplatformview::makePageBackedImage (alpha ? juce::Image::ARGB : juce::Image::RGB, width, height);
+    auto image = makePageBackedImage (alpha ? juce::Image::ARGB : juce::Image::RGB, width, height);
     const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
 
     // Each row is decoded into its own line of the image and converted there while it is still
@@ -163,3 +166,5 @@ juce::Image decodeCataloguePng (const void* data, size_t size)
         return image;
     return juce::ImageFileFormat::loadFrom (data, size);
 }
+
+} // namespace imaging

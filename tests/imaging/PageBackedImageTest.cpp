@@ -1,6 +1,6 @@
 // Images in pages of their own behave as software images: transparent at first, drawn into and
 // read like any other, and copied into ordinary ones.
-#include "scene/PageBackedImage.h"
+#include "imaging/PageBackedImage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ TEST (PageBackedImage, StartsTransparentTakesDrawingAndCopies)
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
     {
         SCOPED_TRACE (format);
-        auto image = panicplatformview::makePageBackedImage (format, 37, 23);
+        auto image = imaging::makePageBackedImage (format, 37, 23);
         ASSERT_TRUE (image.isValid());
         EXPECT_EQ (image.getFormat(), format);
         EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 37, 23));

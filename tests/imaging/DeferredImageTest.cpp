@@ -1,7 +1,7 @@
 // Images whose pixels are made on first use: they read, draw and clip like the image their maker
 // returns, the maker runs once however many threads want the pixels at the same moment, and the
 // workers that make pixels ahead end when their work is done.
-#include "scene/DeferredImage.h"
+#include "imaging/DeferredImage.h"
 
 #include "tests/support/StoredPixels.h"
 
@@ -14,8 +14,8 @@
 
 namespace
 {
-using panicplatformview::hasPixels;
-using panicplatformview::makeDeferredImage;
+using imaging::hasPixels;
+using imaging::makeDeferredImage;
 
 juce::Image pattern (juce::Image::PixelFormat format, int w, int h)
 {
@@ -124,10 +124,10 @@ TEST (DeferredImage, ManyThreadsWantingThePixelsAtOnceGetThemMadeOnce)
             if (testsupport::differingStoredPixels (deferred, original) == 0)
                 ++sameAsOriginal;
         });
-    panicplatformview::makePixelsInBackground ({ deferred });
+    imaging::makePixelsInBackground ({ deferred });
     for (auto& r : readers)
         r.join();
-    panicplatformview::waitForBackgroundPixels();
+    imaging::waitForBackgroundPixels();
 
     EXPECT_EQ (calls.load(), 1);
     EXPECT_EQ (sameAsOriginal.load(), 8);
@@ -140,15 +140,15 @@ TEST (DeferredImage, WorkersMakeWhatIsAskedAheadAndEndWhenDone)
     for (int k = 0; k < 12; ++k)
         images.push_back (makeDeferredImage (juce::Image::ARGB, 300, 200, [] { return pattern (juce::Image::ARGB, 300, 200); }));
 
-    const auto onDemandBefore = panicplatformview::pixelsMadeOnDemand();
-    panicplatformview::makePixelsInBackground (images);
-    panicplatformview::waitForBackgroundPixels();
+    const auto onDemandBefore = imaging::pixelsMadeOnDemand();
+    imaging::makePixelsInBackground (images);
+    imaging::waitForBackgroundPixels();
 
     for (const auto& image : images)
         EXPECT_TRUE (hasPixels (image));
     for (const auto& image : images)
         EXPECT_EQ (image.getPixelAt (299, 199), pattern (juce::Image::ARGB, 300, 200).getPixelAt (299, 199));
-    EXPECT_EQ (panicplatformview::pixelsMadeOnDemand(), onDemandBefore);
+    EXPECT_EQ (imaging::pixelsMadeOnDemand(), onDemandBefore);
 
     // Nothing left to make: no worker stays.
     int threads = threadsOfThisProcess();
@@ -166,13 +166,13 @@ TEST (DeferredImage, WorkersMakeWhatIsAskedAheadAndEndWhenDone)
         for (int k = 0; k < 16; ++k)
             slow.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [] { std::this_thread::sleep_for (std::chrono::milliseconds (20)); return juce::Image(); }));
         slow.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [madeAfterAll] { ++*madeAfterAll; return juce::Image(); }));
-        panicplatformview::makePixelsInBackground (slow);
+        imaging::makePixelsInBackground (slow);
     }
-    panicplatformview::waitForBackgroundPixels();
+    imaging::waitForBackgroundPixels();
     EXPECT_EQ (madeAfterAll->load(), 0);
 
     // An image nobody asked for ahead is made by the thread that first needs it.
     const auto unasked = makeDeferredImage (juce::Image::ARGB, 4, 4, [] { return pattern (juce::Image::ARGB, 4, 4); });
     EXPECT_EQ (unasked.getPixelAt (1, 1), pattern (juce::Image::ARGB, 4, 4).getPixelAt (1, 1));
-    EXPECT_EQ (panicplatformview::pixelsMadeOnDemand(), onDemandBefore + 1);
+    EXPECT_EQ (imaging::pixelsMadeOnDemand(), onDemandBefore + 1);
 }

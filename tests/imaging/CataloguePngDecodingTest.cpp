@@ -1,7 +1,7 @@
 // Decoding the artwork's PNG files: the pixels must be exactly those of the framework's decoder.
 
-#include "editor/CataloguePngDecoding.h"
-#include "scene/PageBackedImage.h"
+#include "imaging/CataloguePngDecoding.h"
+#include "imaging/PageBackedImage.h"
 #include "tests/support/ArtworkTestSupport.h"
 #include "tests/support/StoredPixels.h"
 
@@ -106,10 +106,10 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryCatalogueImage)
     for (const auto& entry : artworktest::entries())
     {
         SCOPED_TRACE (entry.fileName);
-        const auto ours = decodeCataloguePng (*entry.data, (size_t) entry.size);
+        const auto ours = imaging::decodeCataloguePng (*entry.data, (size_t) entry.size);
         const auto framework = juce::ImageFileFormat::loadFrom (*entry.data, (size_t) entry.size);
         ASSERT_TRUE (ours.isValid());
-        EXPECT_TRUE (panicplatformview::isPageBacked (ours)) << "decoded by the framework instead";
+        EXPECT_TRUE (imaging::isPageBacked (ours)) << "decoded by the framework instead";
         EXPECT_EQ (testsupport::differingStoredPixels (ours, framework), 0);
     }
 }
@@ -142,8 +142,8 @@ TEST (CataloguePngDecoding, GivesTheFrameworksPixelsForEveryKindOfFile)
     {
         SCOPED_TRACE (c.name);
         const auto png = makePng (c.shape);
-        const auto ours = decodeCataloguePng (png.data(), png.size());
-        EXPECT_EQ (panicplatformview::isPageBacked (ours), c.byLibspng);
+        const auto ours = imaging::decodeCataloguePng (png.data(), png.size());
+        EXPECT_EQ (imaging::isPageBacked (ours), c.byLibspng);
         EXPECT_EQ (testsupport::differingStoredPixels (ours, juce::ImageFileFormat::loadFrom (png.data(), png.size())), 0);
     }
 }

@@ -1,6 +1,6 @@
-#include "scene/DeferredImage.h"
+#include "imaging/DeferredImage.h"
 
-#include "scene/PageBackedImage.h"
+#include "imaging/PageBackedImage.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,7 +15,7 @@
  #include <sched.h>
 #endif
 
-namespace panicplatformview
+namespace imaging
 {
 
 namespace
@@ -268,4 +268,4 @@ size_t pixelsMadeOnDemand()
     return madeOnDemand.load();
 }
 
-} // namespace panicplatformview
+} // namespace imaging

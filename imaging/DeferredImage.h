@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-namespace panicplatformview
+namespace imaging
 {
 
 /** An image of `format`, `width` x `height` whose pixels are whatever `makePixels` returns,
@@ -41,4 +41,4 @@ void waitForBackgroundPixels();
     than ahead by a worker, since the program started. */
 size_t pixelsMadeOnDemand();
 
-} // namespace panicplatformview
+} // namespace imaging

@@ -1,15 +1,11 @@
-#include "scene/TransformedImageCache.h"
-
-#include "scene/PageBackedImage.h"
+#include "imaging/TransformedImageCache.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
 
-namespace panicplatformview
+namespace imaging
 {
 
 namespace
@@ -26,26 +22,27 @@ namespace
         return pixels.data;
     }
 
+    void drawThroughTransform (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+                               juce::Graphics::ResamplingQuality quality, const juce::Path* clip,
+                               const juce::AffineTransform& clipTransform)
+    {
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip, clipTransform);
+        g.setImageResamplingQuality (quality);
+        g.drawImageTransformed (image, transform, false);
+    }
+
 } // namespace
 
 TransformedImageCache::TransformedImageCache (double bytesPerComponentPixel) : bytesPerPixel (bytesPerComponentPixel) {}
 
 void TransformedImageCache::useForSize (int newWidth, int newHeight)
 {
-    if (newWidth == width && newHeight == height)
+    if (! size.changeTo (newWidth, newHeight))
         return;
 
     clear();
-    width = newWidth;
-    height = newHeight;
-    budget = (size_t) std::max (0.0, bytesPerPixel * (double) std::max (0, width) * (double) std::max (0, height));
-}
-
-bool TransformedImageCache::contextUsesCopies (juce::Graphics& g)
-{
-    auto& context = g.getInternalContext();
-    return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context) != nullptr
-           && context.getPhysicalPixelScaleFactor() == 1.0f;
+    budget = (size_t) std::max (0.0, bytesPerPixel * (double) std::max (0, size.getWidth()) * (double) std::max (0, size.getHeight()));
 }
 
 void TransformedImageCache::draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
@@ -58,10 +55,7 @@ void TransformedImageCache::draw (juce::Graphics& g, const juce::Image& image, c
     if (! contextUsesCopies (g))
     {
         const juce::Graphics::ScopedSaveState state (g);
-        if (clip != nullptr)
-            g.reduceClipRegion (*clip, clipTransform);
-        g.setImageResamplingQuality (quality);
-        g.drawImageTransformed (image, transform, false);
+        drawThroughTransform (g, image, transform, quality, clip, clipTransform);
         return;
     }
 
@@ -70,8 +64,7 @@ void TransformedImageCache::draw (juce::Graphics& g, const juce::Image& image, c
         entry = &make (image, transform, quality, limit, clip, clipTransform);
 
     entry->lastUse = ++useCounter;
-    if (entry->copy.isValid())
-        g.drawImageAt (entry->copy, entry->area.getX(), entry->area.getY(), false);
+    entry->copy.drawTo (g);
 }
 
 void TransformedImageCache::clear()
@@ -120,28 +113,8 @@ TransformedImageCache::Entry& TransformedImageCache::make (const juce::Image& im
     // One pixel to spare all round: where the image's edge fell on the copy's edge, the
     // renderer would clip that edge's pixels a hair more than drawing in place does.
     const auto area = image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().expanded (1).getIntersection (limit);
-    if (! area.isEmpty())
-    {
-        // Drawn first into an ordinary image (the heap has warm memory for it), then only its
-        // visible part is kept, in pages of its own.
-        juce::Image copy (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Graphics cg (copy);
-            cg.setOrigin (-area.getPosition());
-            if (clip != nullptr)
-                cg.reduceClipRegion (*clip, clipTransform);
-            cg.setImageResamplingQuality (quality);
-            cg.drawImageTransformed (image, transform, false);
-        }
-
-        const auto part = visiblePart (copy);
-        if (! part.isEmpty())
-        {
-            e.copy = copyIntoPages (copy, part);
-            e.area = part + area.getPosition();
-            e.bytes = (size_t) part.getWidth() * (size_t) part.getHeight() * sizeof (juce::PixelARGB);
-        }
-    }
+    e.copy = PaintedCopy::paint (area, [&] (juce::Graphics& cg) { drawThroughTransform (cg, image, transform, quality, clip, clipTransform); });
+    e.bytes = e.copy.bytes();
 
     evictDownTo (budget > e.bytes ? budget - e.bytes : 0, nullptr);
     bytes += e.bytes;
@@ -182,4 +155,4 @@ std::shared_ptr<TransformedImageCache> sharedTransformedImageCache (const char* 
     return cache;
 }
 
-} // namespace panicplatformview
+} // namespace imaging
