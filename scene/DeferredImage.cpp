@@ -114,8 +114,9 @@ namespace
         return dynamic_cast<DeferredPixelData*> (image.getPixelData());
     }
 
-    // How many workers make pixels ahead, at most: enough for the window's first pictures to be
-    // decoded side by side, few enough that a host on a big machine does not get a thread per core.
+    // How many workers make pixels ahead, at most (fewer where the process has fewer cores to
+    // spare): with three, a window opened cold is as quick as with a worker for every spare core,
+    // and a host on a big machine does not get a decoding thread per core.
     constexpr size_t mostWorkers = 3;
 
     // The workers that make pixels ahead, each in a slot of its own. A worker starts when there is
