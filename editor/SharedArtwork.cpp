@@ -174,7 +174,9 @@ SharedArtwork::SharedArtwork()
         // The patches first: the plain artwork may meanwhile be decoded by another thread.
         const auto redo = imaging::decodeCataloguePng (backgroundredo_png, (size_t) backgroundredo_pngSize);
         const auto patch = imaging::decodeCataloguePng (bottom_fire_background_patch_png, (size_t) bottom_fire_background_patch_pngSize);
-        auto backdrop = plain.createCopy();
+        // In pages of its own, like the rest of the artwork: its memory goes back to the system
+        // when it is freed, instead of staying in the allocator's arena of whichever thread made it.
+        auto backdrop = imaging::copyIntoPages (plain, plain.getBounds());
         korvanepainting::compositeBackdrop (backdrop, redo, patch);
         return backdrop;
     });

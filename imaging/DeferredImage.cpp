@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -37,7 +38,7 @@ namespace
         {
             std::call_once (once, [this, onDemand]
             {
-                pixels = fitted (makePixels ? makePixels() : juce::Image());
+                pixels = fitted (madeOrNothing());
                 makePixels = nullptr;
                 if (onDemand)
                     ++madeOnDemand;
@@ -65,6 +66,20 @@ namespace
             if (! made())
                 make (true);
             return *pixels.getPixelData();
+        }
+
+        // What the maker returns; a maker that throws has made nothing, as one that returns
+        // nothing, so that neither a worker nor whoever draws the image sees its failure.
+        juce::Image madeOrNothing()
+        {
+            try
+            {
+                return makePixels ? makePixels() : juce::Image();
+            }
+            catch (...)
+            {
+                return {};
+            }
         }
 
         juce::Image fitted (juce::Image image) const
@@ -99,9 +114,16 @@ namespace
         return dynamic_cast<DeferredPixelData*> (image.getPixelData());
     }
 
-    // The workers that make pixels ahead. They start when there is work and end when there is
-    // none; all of them are joined when the framework shuts down (the plug-in being unloaded) or,
-    // failing that, when the program ends.
+    // How many workers make pixels ahead, at most (fewer where the process has fewer cores to
+    // spare): with three, a window opened cold is as quick as with a worker for every spare core,
+    // and a host on a big machine does not get a decoding thread per core.
+    constexpr size_t mostWorkers = 3;
+
+    // The workers that make pixels ahead, each in a slot of its own. A worker starts when there is
+    // work and no worker free for it, and ends when the queue is empty, marking its slot free
+    // first; its thread is joined when the slot is next used, by then past its last job, or when
+    // the framework shuts down (the plug-in being unloaded) or, failing that, when the program
+    // ends. So nothing that asks for work ever waits for a job being made.
     class Workers
     {
     public:
@@ -109,21 +131,25 @@ namespace
 
         void add (const std::vector<juce::Image>& images)
         {
-            std::vector<std::thread> finishedThreads;
+            std::vector<std::thread> ended;
             {
                 const std::lock_guard<std::mutex> hold (lock);
                 for (const auto& image : images)
                     if (auto* d = deferred (image); d != nullptr && ! d->made())
                         queue.push_back (image);
 
-                finishedThreads = takeFinished();
-                const auto most = (size_t) std::max (1, usableCores() - 1);
-                while (running < std::min (most, queue.size()))
+                const auto most = std::min (mostWorkers, (size_t) std::max (1, usableCores() - 1));
+                for (size_t k = 0; k < most && running() < queue.size(); ++k)
                 {
+                    auto& slot = slots[k];
+                    if (slot.working)
+                        continue;
+                    if (slot.thread.joinable())
+                        ended.push_back (std::move (slot.thread));
                     try
                     {
-                        threads.emplace_back ([this] { work(); });
-                        ++running;
+                        slot.thread = std::thread ([this, &slot] { work (slot); });
+                        slot.working = true;
                     }
                     catch (const std::system_error&)
                     {
@@ -131,7 +157,7 @@ namespace
                     }
                 }
             }
-            for (auto& t : finishedThreads)
+            for (auto& t : ended)
                 t.join();
             installShutdownHook();
         }
@@ -139,7 +165,7 @@ namespace
         void waitUntilIdle()
         {
             std::unique_lock<std::mutex> hold (lock);
-            idle.wait (hold, [this] { return running == 0; });
+            idle.wait (hold, [this] { return running() == 0; });
         }
 
         void stop()
@@ -148,18 +174,23 @@ namespace
             {
                 const std::lock_guard<std::mutex> hold (lock);
                 queue.clear();
-                all = std::move (threads);
-                threads.clear();
-                finished.clear();
+                for (auto& slot : slots)
+                    if (slot.thread.joinable())
+                        all.push_back (std::move (slot.thread));
             }
             for (auto& t : all)
-                if (t.joinable())
-                    t.join();
+                t.join();
             hookInstalled = false;
         }
 
     private:
-        void work()
+        struct Slot
+        {
+            std::thread thread;
+            bool working = false; // false from the moment its worker takes no more work
+        };
+
+        void work (Slot& slot)
         {
             for (;;)
             {
@@ -168,8 +199,7 @@ namespace
                     const std::lock_guard<std::mutex> hold (lock);
                     if (queue.empty())
                     {
-                        finished.push_back (std::this_thread::get_id());
-                        --running;
+                        slot.working = false;
                         idle.notify_all();
                         return;
                     }
@@ -192,24 +222,10 @@ namespace
             }
         }
 
-        // Threads whose work has ended, out of the list to be joined (called with the lock held).
-        std::vector<std::thread> takeFinished()
+        // How many slots have a worker taking work (called with the lock held).
+        size_t running() const
         {
-            std::vector<std::thread> done;
-            for (auto it = threads.begin(); it != threads.end();)
-            {
-                if (std::find (finished.begin(), finished.end(), it->get_id()) != finished.end())
-                {
-                    finished.erase (std::find (finished.begin(), finished.end(), it->get_id()));
-                    done.push_back (std::move (*it));
-                    it = threads.erase (it);
-                }
-                else
-                {
-                    ++it;
-                }
-            }
-            return done;
+            return (size_t) std::count_if (slots.begin(), slots.end(), [] (const Slot& s) { return s.working; });
         }
 
         struct StopAtShutdown : private juce::DeletedAtShutdown
@@ -228,9 +244,7 @@ namespace
         std::mutex lock;
         std::condition_variable idle;
         std::deque<juce::Image> queue;
-        std::vector<std::thread> threads;
-        std::vector<std::thread::id> finished;
-        size_t running = 0;
+        std::array<Slot, mostWorkers> slots;
         std::atomic<bool> hookInstalled { false };
     };
 

@@ -7,8 +7,8 @@
 // worker already making them. The pixels are made exactly once and then stay for the image's
 // life.
 //
-// What will be needed soon can be made ahead on worker threads, in the order asked for; the
-// workers end when nothing is left to make. Nothing here touches the audio thread.
+// What will be needed soon can be made ahead on a few worker threads, in the order asked for;
+// the workers end when nothing is left to make. Nothing here touches the audio thread.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -21,7 +21,7 @@ namespace imaging
 
 /** An image of `format`, `width` x `height` whose pixels are whatever `makePixels` returns,
     called once, on the first use. A result of another format is converted; one of another size,
-    or none, gives a transparent image of the stated size. */
+    or none, or a maker that throws, gives a transparent image of the stated size. */
 juce::Image makeDeferredImage (juce::Image::PixelFormat format, int width, int height,
                                std::function<juce::Image()> makePixels);
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <unistd.h>
 
 namespace juce
 {
@@ -33,6 +35,14 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
         if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (pa.width * pa.pixelStride)) != 0)
             return false;
     return true;
+}
+
+// Whether the image's pixels start on a page boundary, as pages mapped for them alone do; a block
+// from the heap starts after its allocator's header, so the copies made there do not.
+bool startsOnAPage (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    return reinterpret_cast<std::uintptr_t> (pixels.data) % (std::uintptr_t) sysconf (_SC_PAGESIZE) == 0;
 }
 
 // Notes when an image's pixels are freed.
@@ -78,6 +88,11 @@ TEST (SharedArtwork, HoldsTheCataloguesPixelsAndTheCompositedBackdrop)
 
     // The patches went into a copy: the plain layer is drawn elsewhere as it is.
     EXPECT_NE (artwork->funBackdrop.getPixelData(), artwork->plainBackground.getPixelData());
+
+    // The copies live in pages of their own, like the decoded images, and go back to the system
+    // when they are freed.
+    EXPECT_TRUE (startsOnAPage (artwork->funBackdrop));
+    EXPECT_TRUE (startsOnAPage (artwork->bypassCleanPlate));
 }
 
 // Every holder sees the same pixels; after the last one lets go they stay a few seconds (a

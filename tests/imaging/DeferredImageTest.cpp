@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <dirent.h>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -79,29 +81,46 @@ TEST (DeferredImage, ReadsDrawsAndClipsAsTheImageItsMakerReturns)
     EXPECT_TRUE (hasPixels (pattern (juce::Image::ARGB, 2, 2)));
 }
 
-TEST (DeferredImage, KeepsItsStatedShapeWhateverTheMakerReturns)
+// Whether made on first use or ahead by a worker; a failing maker fails neither the worker, which
+// goes on to make what was asked after it, nor whoever draws the image.
+TEST (DeferredImage, KeepsItsStatedShapeWhateverTheMakerDoes)
 {
     const struct
     {
         const char* name;
-        juce::Image made;
+        std::function<juce::Image()> make;
         juce::Colour expectedAtCorner;
     } cases[] {
-        { "nothing", {}, juce::Colour (0x00000000u) },
-        { "another size", pattern (juce::Image::ARGB, 5, 5), juce::Colour (0x00000000u) },
-        { "another format", juce::Image (juce::Image::RGB, 8, 6, true), juce::Colour (0xff000000u) },
+        { "returns nothing", [] { return juce::Image(); }, juce::Colour (0x00000000u) },
+        { "returns another size", [] { return pattern (juce::Image::ARGB, 5, 5); }, juce::Colour (0x00000000u) },
+        { "returns another format", [] { return juce::Image (juce::Image::RGB, 8, 6, true); }, juce::Colour (0xff000000u) },
+        { "throws", []() -> juce::Image { throw std::runtime_error ("no pixels to be had"); }, juce::Colour (0x00000000u) },
     };
 
-    for (const auto& c : cases)
+    for (const bool ahead : { false, true })
     {
-        SCOPED_TRACE (c.name);
-        const auto made = c.made;
-        const auto deferred = makeDeferredImage (juce::Image::ARGB, 8, 6, [made] { return made; });
-        EXPECT_EQ (deferred.getPixelAt (7, 5), c.expectedAtCorner);
-        const juce::Image::BitmapData pixels (deferred, juce::Image::BitmapData::readOnly);
-        EXPECT_EQ (pixels.pixelFormat, juce::Image::ARGB);
-        EXPECT_EQ (pixels.width, 8);
-        EXPECT_EQ (pixels.height, 6);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (ahead ? ", made ahead" : ", made on first use"));
+            const auto deferred = makeDeferredImage (juce::Image::ARGB, 8, 6, c.make);
+            const auto askedAfter = makeDeferredImage (juce::Image::ARGB, 3, 2, [] { return pattern (juce::Image::ARGB, 3, 2); });
+            if (ahead)
+            {
+                imaging::makePixelsInBackground ({ deferred, askedAfter });
+                imaging::waitForBackgroundPixels();
+                EXPECT_TRUE (hasPixels (deferred));
+                EXPECT_TRUE (hasPixels (askedAfter));
+            }
+
+            juce::Colour corner;
+            EXPECT_NO_THROW (corner = deferred.getPixelAt (7, 5));
+            EXPECT_EQ (corner, c.expectedAtCorner);
+            const juce::Image::BitmapData pixels (deferred, juce::Image::BitmapData::readOnly);
+            EXPECT_EQ (pixels.pixelFormat, juce::Image::ARGB);
+            EXPECT_EQ (pixels.width, 8);
+            EXPECT_EQ (pixels.height, 6);
+            EXPECT_EQ (testsupport::differingStoredPixels (askedAfter, pattern (juce::Image::ARGB, 3, 2)), 0);
+        }
     }
 }
 
@@ -159,15 +178,19 @@ TEST (DeferredImage, WorkersMakeWhatIsAskedAheadAndEndWhenDone)
     }
     EXPECT_LE (threads, threadsBefore);
 
-    // An image let go of before its turn comes is not made at all.
+    // An image let go of before its turn comes is not made at all. Until it has been let go of,
+    // the images asked for before it hold every worker (there are more of them than workers):
+    // their makers wait for a gate.
+    juce::WaitableEvent gate (true);
     auto madeAfterAll = std::make_shared<std::atomic<int>> (0);
     {
-        std::vector<juce::Image> slow;
+        std::vector<juce::Image> images;
         for (int k = 0; k < 16; ++k)
-            slow.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [] { std::this_thread::sleep_for (std::chrono::milliseconds (20)); return juce::Image(); }));
-        slow.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [madeAfterAll] { ++*madeAfterAll; return juce::Image(); }));
-        imaging::makePixelsInBackground (slow);
+            images.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [&gate] { gate.wait(); return juce::Image(); }));
+        images.push_back (makeDeferredImage (juce::Image::ARGB, 8, 8, [madeAfterAll] { ++*madeAfterAll; return juce::Image(); }));
+        imaging::makePixelsInBackground (images);
     }
+    gate.signal();
     imaging::waitForBackgroundPixels();
     EXPECT_EQ (madeAfterAll->load(), 0);
 
@@ -175,4 +198,44 @@ TEST (DeferredImage, WorkersMakeWhatIsAskedAheadAndEndWhenDone)
     const auto unasked = makeDeferredImage (juce::Image::ARGB, 4, 4, [] { return pattern (juce::Image::ARGB, 4, 4); });
     EXPECT_EQ (unasked.getPixelAt (1, 1), pattern (juce::Image::ARGB, 4, 4).getPixelAt (1, 1));
     EXPECT_EQ (imaging::pixelsMadeOnDemand(), onDemandBefore + 1);
+}
+
+// A host unloads the plug-in while a worker is making pixels, and opens it again with the module
+// still loaded: the framework's shutdown waits for that worker, and after the framework starts
+// again, what is asked for is made while asking returns at once, even with a worker busy.
+TEST (DeferredImage, WorkersStopWithTheFrameworkAndWorkAgainWhenItStartsAgain)
+{
+    // The maker takes a while, and the framework shuts down meanwhile.
+    juce::WaitableEvent making;
+    const auto beingMade = makeDeferredImage (juce::Image::ARGB, 8, 8, [&making]
+    {
+        making.signal();
+        juce::Thread::sleep (200);
+        return pattern (juce::Image::ARGB, 8, 8);
+    });
+    imaging::makePixelsInBackground ({ beingMade });
+    ASSERT_TRUE (making.wait (10000));
+    juce::shutdownJuce_GUI();
+    EXPECT_TRUE (hasPixels (beingMade));
+    juce::initialiseJuce_GUI();
+
+    // The first maker holds its worker until this thread opens the gate, or gives up after a
+    // while: a request that waited for that worker would find it given up.
+    juce::WaitableEvent gate (true);
+    std::atomic<bool> gaveUp { false };
+    const auto slow = makeDeferredImage (juce::Image::ARGB, 8, 8, [&]
+    {
+        gaveUp = ! gate.wait (10000);
+        return pattern (juce::Image::ARGB, 8, 8);
+    });
+    const auto next = makeDeferredImage (juce::Image::ARGB, 8, 8, [] { return pattern (juce::Image::ARGB, 8, 8); });
+    imaging::makePixelsInBackground ({ slow });
+    imaging::makePixelsInBackground ({ next });
+    EXPECT_FALSE (gaveUp.load());
+
+    gate.signal();
+    imaging::waitForBackgroundPixels();
+    EXPECT_FALSE (gaveUp.load());
+    EXPECT_EQ (testsupport::differingStoredPixels (slow, pattern (juce::Image::ARGB, 8, 8)), 0);
+    EXPECT_EQ (testsupport::differingStoredPixels (next, pattern (juce::Image::ARGB, 8, 8)), 0);
 }
