@@ -4,8 +4,8 @@
 // is the bounding rectangle of the requests (pendingRepaint); the framework paints the
 // requested rectangles themselves, so this is the upper bound.
 
-#include "tests/support/StageClock.h"
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/StageClock.h"
+#include "harness/XWindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
 

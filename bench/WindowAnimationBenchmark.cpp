@@ -6,7 +6,7 @@
 // handed to other threads counts too.
 
 #include "bench/WindowBenchmark.h"
-#include "tests/support/HostedEditor.h"
+#include "harness/HostedEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,13 +8,13 @@
 // past the end happen inside the framework's parser, which only the fuzzing build instruments
 // (tests/fuzz); here those rows show that the guard in front of the parser refuses the text.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "plugin/GuardedXml.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
 #include "tests/plugin/CalderineHost.h"
 #include "tests/plugin/HostileXml.h"
 #include "tests/plugin/RenderToolRun.h"
-#include "tests/support/TemporaryConfigFolder.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>

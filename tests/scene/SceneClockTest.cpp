@@ -1,7 +1,7 @@
 // The stage's clock: the displayed steps at a scene time, the time to the next step, updates
 // that change nothing, and the timer following whether the scene shows.
 
-#include "tests/support/StageClock.h"
+#include "harness/StageClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "SceneSnapshots.h"
 
 #include "PictureSheets.h"
-#include "tests/support/StageInputRun.h"
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/StageInputRun.h"
+#include "harness/XWindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,9 +4,9 @@
 #include "SceneSnapshots.h"
 
 #include "PictureSheets.h"
+#include "harness/StageImages.h"
 #include "scene/BottomFire.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,8 +6,8 @@
 // After every update and every input the picture is repainted only where the scene asked for
 // it and compared with a full paint.
 
-#include "tests/support/StageClock.h"
-#include "tests/support/StageRepaintReplay.h"
+#include "harness/StageClock.h"
+#include "harness/StageRepaintReplay.h"
 
 #include <functional>
 #include <string>

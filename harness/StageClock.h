@@ -4,8 +4,8 @@
 // timer drives it but with injected scene times: the tests, the pictures and the benchmark
 // never wait for the real timer (the message loop is never run, so its callbacks never come).
 
+#include "harness/StageImages.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <cmath>
 #include <functional>

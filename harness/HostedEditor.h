@@ -7,9 +7,9 @@
 // smoke cover's starting frame, the puffs' and the specials' schedules) is fixed afterwards, so
 // that the same steps paint the same pictures in every run.
 
+#include "harness/HostWindowModel.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PanicPlatformControls.h"
-#include "tests/support/HostWindowModel.h"
 #include "tests/support/SceneTestAccess.h"
 
 #include <array>
