@@ -34,7 +34,6 @@ inline ShowingStage makeInputRunStage (int width, int height, juce::int64 seed =
 /** Plays the run on a stage made by makeInputRunStage; `onStep` sees every moment. */
 inline void playInputRun (ShowingStage& stage, const std::function<void (const InputRunStep&)>& onStep)
 {
-    using Access = panicplatformview::SceneTestAccess;
     auto& scene = *stage.scene;
 
     StageRepaintReplay replay (scene);
@@ -85,14 +84,14 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
         add ("mix " + juce::String (mix, 0).toStdString(), [&scene, mix] { scene.setMixPercent (mix); }, 500.0);
 
     add ("saturation 3, tilt 0", [&scene] { scene.setDisplayedSaturation (3.0); scene.setTilt (0.0); }, 0.0);
-    add ("a special is due", [&scene] { Access::nextExceptionMilliseconds (scene) = 0.0; }, 2500.0);
+    add ("a special is due", [&scene] { scene.scheduleNextSpecial (0.0); }, 2500.0);
     add ("hidden", [&stage] { stage.hide(); }, 0.0, true);
     add ("saturation 6 while hidden", [&scene] { scene.setDisplayedSaturation (6.0); }, 0.0);
     add ("shown again",
          [&stage, &scene, &t]
          {
              // Shown where the injected time stands; the clock carries on from there.
-             Access::setSceneTime (scene, t);
+             scene.setSceneTime (t);
              stage.show();
              t = stage.shownBy;
          },
@@ -104,9 +103,9 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
     {
         while (t < start + event.at)
         {
-            Access::update (scene, t);
+            scene.updateAnimationForElapsedMilliseconds (t);
             report ("update", t, false);
-            t += Access::interval (scene, t);
+            t += scene.nextAnimationIntervalMilliseconds (t);
         }
 
         event.apply();
@@ -115,9 +114,9 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
 
     while (t < start + at)
     {
-        Access::update (scene, t);
+        scene.updateAnimationForElapsedMilliseconds (t);
         report ("update", t, false);
-        t += Access::interval (scene, t);
+        t += scene.nextAnimationIntervalMilliseconds (t);
     }
 }
 

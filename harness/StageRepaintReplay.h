@@ -6,7 +6,7 @@
 // to repaint.
 
 #include "harness/RepaintRequests.h"
-#include "tests/support/SceneTestAccess.h"
+#include "scene/PlatformCharacterScene.h"
 
 #include <juce_graphics/juce_graphics.h>
 

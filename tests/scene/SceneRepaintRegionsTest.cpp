@@ -2,6 +2,7 @@
 // with every input moving, stays identical to a full paint at every moment.
 
 #include "harness/StageInputRun.h"
+#include "tests/support/SceneTestAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "harness/StageClock.h"
 #include "scene/FrameTables.h"
+#include "tests/support/SceneTestAccess.h"
 
 #include <gtest/gtest.h>
 
