@@ -99,25 +99,16 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
 
     report ("shown", t, true);
 
+    const auto reportUpdate = [&] (double updatedAt) { report ("update", updatedAt, false); };
+
     for (const auto& event : events)
     {
-        while (t < start + event.at)
-        {
-            scene.updateAnimationForElapsedMilliseconds (t);
-            report ("update", t, false);
-            t += scene.nextAnimationIntervalMilliseconds (t);
-        }
-
+        t = runClock (scene, t, start + event.at, reportUpdate);
         event.apply();
         report (event.what, t, event.repaintsEverything);
     }
 
-    while (t < start + at)
-    {
-        scene.updateAnimationForElapsedMilliseconds (t);
-        report ("update", t, false);
-        t += scene.nextAnimationIntervalMilliseconds (t);
-    }
+    runClock (scene, t, start + at, reportUpdate);
 }
 
 } // namespace stagetest
