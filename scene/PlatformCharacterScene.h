@@ -295,6 +295,9 @@ private:
     /** The cymbal's fires: 0 the left one, any other value the right one. */
     juce::AffineTransform cymbalFireTransform (size_t side) const;
     juce::Rectangle<float> cymbalFireBounds (size_t side) const;
+    /** A character's fires whether or not it burns: the bass drum and the tambourine burn in
+        the body, the bass guitar at the headstock (second entry empty), the cymbal on both sides. */
+    std::array<juce::Rectangle<float>, 2> fireBounds (size_t character) const;
 
     juce::AffineTransform beamTransform() const;
     juce::Rectangle<float> registeredBeamBounds() const;

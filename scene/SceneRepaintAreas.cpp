@@ -18,17 +18,8 @@ PlatformCharacterScene::RepaintAreas PlatformCharacterScene::repaintAreas() cons
         character.figure = characterBounds (i);
         character.drawn = characterVisualBounds (i);
         character.burning = ignited[i];
-        if (! character.burning)
-            continue;
-
-        // The bass drum and the tambourine burn in the body, the bass guitar at the headstock,
-        // the cymbal on both sides.
-        if (i == 1)
-            character.fires = { headstockFireBounds(), {} };
-        else if (i == 3)
-            character.fires = { cymbalFireBounds (0), cymbalFireBounds (1) };
-        else
-            character.fires = { bodyFireBounds (i), {} };
+        if (character.burning)
+            character.fires = fireBounds (i);
     }
 
     return areas;
