@@ -1,11 +1,12 @@
 // The stage's running cost: one second of animation at 900 x 675, that is 12 updates of its
 // clock, each followed by the paint of the area it asked to have repainted, with the stage
 // calm (saturation 3), nervous (5.5, all three fire layers) and burning (8). The area painted
-// is the bounding rectangle of the requests (pendingRepaint); the framework paints the
+// is the bounding rectangle of the update's repaint requests; the framework paints the
 // requested rectangles themselves, so this is the upper bound.
 
-#include "tests/support/StageClock.h"
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/RepaintRequests.h"
+#include "harness/StageClock.h"
+#include "harness/XWindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,15 +14,13 @@
 
 namespace
 {
-namespace pv = panicplatformview;
-using Access = pv::SceneTestAccess;
-
 void sceneAnimationSecond (benchmark::State& state)
 {
     // The stage animates only while it shows, which takes a window.
     calderinex11::ensureWindowManagerAtoms();
     stagetest::ShowingStage stage (0.0, (double) state.range (0) / 10.0, 100.0, 5, 900, 675);
     auto& scene = *stage.scene;
+    testsupport::RepaintRequests requests (scene);
     juce::Image canvas (juce::Image::ARGB, 900, 675, true);
 
     const auto step = stagetest::stageStepMilliseconds;
@@ -32,9 +31,10 @@ void sceneAnimationSecond (benchmark::State& state)
     {
         for (int k = 0; k < 12; ++k, t += step)
         {
-            Access::setPendingRepaint (scene, {});
-            Access::update (scene, t);
-            const auto area = Access::pendingRepaint (scene);
+            scene.updateAnimationForElapsedMilliseconds (t);
+            juce::Rectangle<int> area;
+            for (const auto& requested : requests.take())
+                area = area.getUnion (requested);
             if (area.isEmpty())
                 continue;
 

@@ -2,7 +2,7 @@
 // figures cut out along their outlines, 163 frames cut from the atlases).
 
 #include "bench/BenchmarkReporting.h"
-#include "tests/support/StageImages.h"
+#include "harness/StageImages.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -6,7 +6,7 @@
 // handed to other threads counts too.
 
 #include "bench/WindowBenchmark.h"
-#include "tests/support/HostedEditor.h"
+#include "harness/HostedEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,6 @@ namespace windowbench
 
 namespace
 {
-using Access = panicplatformview::SceneTestAccess;
-
 
 void animateOneSecond (benchmark::State& state, stagetest::WindowSettings settings, int width, int height)
 {
@@ -39,7 +37,7 @@ void animateOneSecond (benchmark::State& state, stagetest::WindowSettings settin
         {
             window.step (t);
             ++updates;
-            t += Access::interval (stage, t);
+            t += stage.nextAnimationIntervalMilliseconds (t);
         }
     }
 

@@ -6,8 +6,8 @@
 
 #include "bench/BenchmarkReporting.h"
 #include "bench/WindowBenchmark.h"
-#include "tests/support/TemporaryConfigFolder.h"
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/TemporaryConfigFolder.h"
+#include "harness/XWindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -2,7 +2,7 @@
 
 // The whole plug-in window as a host pays for it: its animation, its opening, a resize, and the
 // memory it holds. Each part registers its benchmarks; the program's main runs them and prints
-// one summary line per case. The editor opens in the test support's host window model, which
+// one summary line per case. The editor opens in the harness's host window model, which
 // paints the window's repaint requests as the Linux peer does.
 
 #include <string>

@@ -8,7 +8,7 @@
 // and hands them out again, so a second editor can grow the heap without growing the resident set.
 
 #include "bench/WindowBenchmark.h"
-#include "tests/support/HostedEditor.h"
+#include "harness/HostedEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // rebuilds.
 
 #include "bench/WindowBenchmark.h"
-#include "tests/support/HostedEditor.h"
+#include "harness/HostedEditor.h"
 
 #include <benchmark/benchmark.h>
 

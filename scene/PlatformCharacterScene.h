@@ -137,6 +137,65 @@ public:
     /** The editor's overlay redraws the smoke cover through this when it changes. */
     std::function<void()> onSmokeCoverChanged;
 
+    //==============================================================================
+    // The clock driven from outside. The scene's timer reads the real clock; programs that
+    // record, replay or measure the stage step it at scene times of their choosing instead,
+    // so that the same steps paint the same pictures in every run.
+
+    /** Milliseconds since the clock started, as the timer reads them now. */
+    double sceneTime() const;
+    /** Moves the clock's start so that it reads `t` now: the scene can be shown at a chosen time. */
+    void setSceneTime (double t);
+    /** What the timer does when the clock reads `elapsedMilliseconds`: every loop, special and
+        puff moves on to that time, and what looks different is asked to be repainted. */
+    void updateAnimationForElapsedMilliseconds (double elapsedMilliseconds);
+    /** How long after an update at `elapsedMilliseconds` the timer comes again. */
+    int nextAnimationIntervalMilliseconds (double elapsedMilliseconds) const;
+    /** Seeds the specials' picks and the smoke's draws, so that a run can be repeated. */
+    void seedRandoms (juce::int64 seed);
+    /** Ends every special and drops their schedule: the next update at which a character is
+        calm schedules the next special from its own time. */
+    void suspendExceptionSchedule();
+    /** The next special falls due at scene time `t`; it starts once the chosen character's
+        idle loop comes round. */
+    void scheduleNextSpecial (double t);
+    /** A character's idle clock and special as they stand. */
+    const IdleState& idleState (size_t character) const;
+
+    //==============================================================================
+    // Where the stage repaints, for pictures that outline it, and its specials posed.
+
+    /** The areas, in design units, that the stage repaints by as it stands now. */
+    struct RepaintAreas
+    {
+        struct Character
+        {
+            /** The figure as it stands, without its fires. */
+            juce::Rectangle<float> figure;
+            /** What it draws now, its fires included. */
+            juce::Rectangle<float> drawn;
+            /** Its fires while it burns (the cymbal has two); empty otherwise. */
+            std::array<juce::Rectangle<float>, 2> fires;
+            bool burning = false;
+        };
+
+        /** Everything animated. */
+        juce::Rectangle<float> animated;
+        /** The platform's beam. */
+        juce::Rectangle<float> beam;
+        /** The fire under the platform at the displayed saturation. */
+        juce::Rectangle<float> bottomFire;
+        std::array<Character, 4> characters;
+    };
+
+    RepaintAreas repaintAreas() const;
+
+    /** The steps of a character's special. */
+    static size_t specialStepCount (size_t character);
+    /** Shows a calm character at one step of its special until the clock next moves: the
+        special as a still picture. */
+    void showSpecialStep (size_t character, size_t step);
+
 private:
     friend struct SceneTestAccess;
 
@@ -162,7 +221,6 @@ private:
     size_t displayedIdleStep (size_t character) const;
     size_t idleStepForElapsedMilliseconds (size_t character, double elapsedMilliseconds) const;
     void cancelException (size_t character);
-    void suspendExceptionSchedule();
     void updateExceptionsForElapsedMilliseconds (double elapsedMilliseconds);
 
     //==============================================================================
@@ -188,8 +246,6 @@ private:
     void componentVisibilityChanged() override;
 
     void updateAnimationActivity();
-    void updateAnimationForElapsedMilliseconds (double elapsedMilliseconds);
-    int nextAnimationIntervalMilliseconds (double elapsedMilliseconds) const;
 
     //==============================================================================
     // Frame placement and repaint regions.
@@ -239,6 +295,9 @@ private:
     /** The cymbal's fires: 0 the left one, any other value the right one. */
     juce::AffineTransform cymbalFireTransform (size_t side) const;
     juce::Rectangle<float> cymbalFireBounds (size_t side) const;
+    /** A character's fires whether or not it burns: the bass drum and the tambourine burn in
+        the body, the bass guitar at the headstock (second entry empty), the cymbal on both sides. */
+    std::array<juce::Rectangle<float>, 2> fireBounds (size_t character) const;
 
     juce::AffineTransform beamTransform() const;
     juce::Rectangle<float> registeredBeamBounds() const;

@@ -108,7 +108,7 @@ void PlatformCharacterScene::timerCallback()
         return;
     }
 
-    const auto t = juce::Time::getMillisecondCounterHiRes() - startMilliseconds;
+    const auto t = sceneTime();
     updateAnimationForElapsedMilliseconds (t);
     startTimer (nextAnimationIntervalMilliseconds (t));
 }
@@ -126,6 +126,23 @@ void PlatformCharacterScene::componentVisibilityChanged()
 }
 
 //==============================================================================
+double PlatformCharacterScene::sceneTime() const
+{
+    return juce::Time::getMillisecondCounterHiRes() - startMilliseconds;
+}
+
+void PlatformCharacterScene::setSceneTime (double t)
+{
+    startMilliseconds = juce::Time::getMillisecondCounterHiRes() - t;
+}
+
+void PlatformCharacterScene::seedRandoms (juce::int64 seed)
+{
+    random.setSeed (seed);
+    smokeEffects.random.setSeed (seed * 7919 + 1);
+}
+
+//==============================================================================
 void PlatformCharacterScene::updateAnimationActivity()
 {
     const auto before = unionOfAreas (recordedSceneBounds, paintedSceneBounds);
@@ -135,7 +152,7 @@ void PlatformCharacterScene::updateAnimationActivity()
         if (geometryDirty)
             updateGeometry();
 
-        const auto t = juce::Time::getMillisecondCounterHiRes() - startMilliseconds;
+        const auto t = sceneTime();
         updateAnimationForElapsedMilliseconds (t);
 
         pendingRepaint = pendingRepaint.getUnion (pixelBounds (unionOfAreas (before, recordedSceneBounds)));

@@ -298,12 +298,19 @@ juce::Rectangle<float> PlatformCharacterScene::characterVisualBounds (size_t cha
     if (! ignited[i])
         return bounds;
 
+    const auto fires = fireBounds (i);
+    return unionOfAreas (unionOfAreas (bounds, fires[0]), fires[1]);
+}
+
+std::array<juce::Rectangle<float>, 2> PlatformCharacterScene::fireBounds (size_t character) const
+{
+    const auto i = clampedCharacter (character);
     switch (i)
     {
         case 0:
-        case 2: return unionOfAreas (bounds, bodyFireBounds (i));
-        case 1: return unionOfAreas (bounds, headstockFireBounds());
-        default: return unionOfAreas (unionOfAreas (bounds, cymbalFireBounds (0)), cymbalFireBounds (1));
+        case 2: return { bodyFireBounds (i), {} };
+        case 1: return { headstockFireBounds(), {} };
+        default: return { cymbalFireBounds (0), cymbalFireBounds (1) };
     }
 }
 

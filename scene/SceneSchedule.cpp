@@ -135,4 +135,26 @@ void PlatformCharacterScene::updateExceptionsForElapsedMilliseconds (double elap
     nextExceptionMilliseconds = t + millisecondsBetweenSpecials;
 }
 
+void PlatformCharacterScene::scheduleNextSpecial (double t)
+{
+    nextExceptionMilliseconds = t;
+}
+
+const PlatformCharacterScene::IdleState& PlatformCharacterScene::idleState (size_t character) const
+{
+    return idleStates[std::min<size_t> (character, idleStates.size() - 1)];
+}
+
+size_t PlatformCharacterScene::specialStepCount (size_t character)
+{
+    return exceptionClip (character).stepCount;
+}
+
+void PlatformCharacterScene::showSpecialStep (size_t character, size_t step)
+{
+    auto& idle = idleStates[std::min<size_t> (character, idleStates.size() - 1)];
+    idle.exceptionPlaying = true;
+    idle.exceptionStep = step;
+}
+
 } // namespace panicplatformview

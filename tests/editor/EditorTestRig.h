@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editor/KorvaneEditor.h"
+#include "harness/TemporaryConfigFolder.h"
 #include "plugin/KorvaneProcessor.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

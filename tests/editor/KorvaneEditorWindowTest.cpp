@@ -1,8 +1,8 @@
 #include "editor/KorvaneForegroundOverlay.h"
+#include "harness/RepaintRequests.h"
 #include "scene/PlatformCharacterScene.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/RepaintRequests.h"
 #include "tests/support/SceneTestAccess.h"
 
 #include <functional>

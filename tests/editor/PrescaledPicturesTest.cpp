@@ -2,8 +2,8 @@
 // place (clip edges and resampling included), it is painted once per size, and a context that
 // is no software renderer gets the painting itself.
 #include "editor/PrescaledPictures.h"
+#include "harness/StageRepaintReplay.h"
 #include "tests/support/RecordingGraphicsContext.h"
-#include "tests/support/StageRepaintReplay.h"
 
 #include <gtest/gtest.h>
 

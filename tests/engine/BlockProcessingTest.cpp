@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
+#include "harness/SignalAnalysis.h"
 #include "tests/engine/EngineRig.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

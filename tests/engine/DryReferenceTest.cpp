@@ -1,8 +1,8 @@
 #include "engine/DryReference.h"
 #include "engine/Kernel.h"
+#include "harness/SignalAnalysis.h"
 #include "tests/engine/EngineRig.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

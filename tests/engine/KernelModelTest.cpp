@@ -6,7 +6,7 @@
 #include "engine/Kernel.h"
 #include "engine/KernelShapes.h"
 #include "engine/ResamplerFactory.h"
-#include "tests/support/SignalAnalysis.h"
+#include "harness/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/Kernel.h"
 #include "engine/ResamplerFactory.h"
 #include "engine/WarmTapeDesigners.h"
+#include "harness/SignalAnalysis.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The copies the stage draws its frames from: a copy gives the pixels drawing through the
 // transform gives, whatever the clip; copies are reused, bounded and dropped with the size;
 // a context that is no software renderer gets the image itself.
+#include "harness/StageRepaintReplay.h"
 #include "imaging/TransformedImageCache.h"
 #include "tests/support/RecordingGraphicsContext.h"
-#include "tests/support/StageRepaintReplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/support/Vst3Hosting.h"
+#include "harness/Vst3Hosting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/TemporaryConfigFolder.h"
+#include "harness/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 // that the guard in front of the parser refuses the text, or that the render tool never hands the
 // parser the chunk.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "plugin/GuardedXml.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
@@ -17,7 +18,6 @@
 #include "tests/plugin/CalderineHost.h"
 #include "tests/plugin/HostileXml.h"
 #include "tests/plugin/RenderToolRun.h"
-#include "tests/support/TemporaryConfigFolder.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>

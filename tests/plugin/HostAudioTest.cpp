@@ -1,9 +1,9 @@
 // Audio through the loaded bundle: a mix of 0 returns the latency-matched dry reference, in
 // single and double precision, and a quality change mid-stream keeps the audio going.
 
+#include "harness/SignalAnalysis.h"
 #include "plugin/KorvaneProcessor.h"
 #include "tests/plugin/CalderineHost.h"
-#include "tests/support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The preferences file: where it lives, what reads as which appearance, what is written, and
 // what happens when it cannot be written. Every case runs in a temporary configuration folder.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PreferencesFile.h"
 #include "tests/plugin/ChangeCounter.h"
 #include "tests/plugin/HostileXml.h"
-#include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // calderine-render, run as a user runs it: the demo through the built bundle, and the bad inputs
 // that must end with one clear line and a non-zero exit, leaving any existing output alone.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "tests/plugin/CalderineHost.h"
 #include "tests/plugin/RenderToolRun.h"
-#include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
 

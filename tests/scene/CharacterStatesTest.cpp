@@ -1,8 +1,8 @@
 // Which characters are calm, nervous or burning for a saturation and a tilt, and what a change
 // of state cancels.
 
+#include "harness/StageImages.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Where every frame, fire and the platform stand, their bounds, and the pixels a design area
 // repaints.
 
+#include "harness/StageImages.h"
 #include "scene/DesignAreas.h"
 #include "scene/FrameTables.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <gtest/gtest.h>
 

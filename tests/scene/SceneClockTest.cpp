@@ -1,7 +1,8 @@
 // The stage's clock: the displayed steps at a scene time, the time to the next step, updates
 // that change nothing, and the timer following whether the scene shows.
 
-#include "tests/support/StageClock.h"
+#include "harness/StageClock.h"
+#include "tests/support/SceneTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,25 @@ using Access = pv::SceneTestAccess;
 using stagetest::stageStepMilliseconds;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+/** Whether `armed` is the interval the scene's timer gets when the clock is read at some scene
+    time from `from` to `to`, the window within which a show or a timer callback read it. For a
+    stage whose running clocks all step on the global grid (idle clocks from 0, no special
+    playing, no smoke event due within the window): the interval only falls within a step, from
+    84 ms to 1, and starts again at 84 ms at each step boundary. */
+bool armedForATimeBetween (const pv::PlatformCharacterScene& scene, int armed, double from, double to)
+{
+    const auto stepAt = [] (double t) { return std::floor (t * 12.0 / 1000.0); };
+    const auto boundariesCrossed = stepAt (to) - stepAt (from);
+    const auto atFrom = Access::interval (scene, from);
+    const auto atTo = Access::interval (scene, to);
+
+    if (boundariesCrossed == 0.0)
+        return armed >= atTo && armed <= atFrom;
+    if (boundariesCrossed == 1.0)
+        return (armed >= 1 && armed <= atFrom) || (armed >= atTo && armed <= 84);
+    return armed >= 1 && armed <= 84;
+}
 
 /** The first step boundary at least `margin` steps after the scene showed. */
 double boundaryAfterShowing (const stagetest::ShowingStage& stage, int margin = 2)
@@ -210,7 +230,7 @@ TEST (SceneClock, ShowingStartsTheTimerAndHidingStopsEverything)
 
     // Armed for the next step boundary after the moment the scene was shown.
     const auto interval = Access::timerInterval (scene);
-    EXPECT_TRUE (stagetest::armedForATimeBetween (scene, interval, stage.shownAt, shownBy))
+    EXPECT_TRUE (armedForATimeBetween (scene, interval, stage.shownAt, shownBy))
         << interval << " ms, shown between " << stage.shownAt << " and " << shownBy;
     const auto everything = Access::pixelBounds (scene, Access::recordedSceneBounds (scene));
     EXPECT_FALSE (everything.isEmpty());
@@ -257,7 +277,7 @@ TEST (SceneClock, ACallbackOnAShowingStageUpdatesItAndArmsTheTimerForTheNextStep
 
     EXPECT_TRUE (Access::timerRunning (scene));
     const auto interval = Access::timerInterval (scene);
-    EXPECT_TRUE (stagetest::armedForATimeBetween (scene, interval, from, to))
+    EXPECT_TRUE (armedForATimeBetween (scene, interval, from, to))
         << interval << " ms, called between " << from << " and " << to;
 
     // The update read the same clock.

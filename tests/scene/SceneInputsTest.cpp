@@ -1,8 +1,9 @@
 // The stage's inputs: the values they keep, and what they repaint while the scene shows.
 
+#include "harness/StageClock.h"
 #include "scene/BottomFire.h"
 #include "scene/DesignAreas.h"
-#include "tests/support/StageClock.h"
+#include "tests/support/SceneTestAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // What the scene paints for one moment: which images, in which order, through which
 // transforms and at which quality; and the pixels that come out.
 
+#include "harness/StageImages.h"
 #include "scene/BottomFire.h"
 #include "scene/DesignAreas.h"
 #include "tests/support/RecordingGraphicsContext.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The stage's atlases are decoded when first needed. What it asks to have made ahead for its
 // present states must be all that its next picture draws: anything missing would be decoded in
 // the middle of a paint, on the thread the host's interface runs on.
+#include "harness/StageImages.h"
 #include "imaging/DeferredImage.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <gtest/gtest.h>
 

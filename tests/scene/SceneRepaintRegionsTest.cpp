@@ -1,7 +1,8 @@
 // Nothing stale: a picture repainted only where the stage asked, through a run of its clock
 // with every input moving, stays identical to a full paint at every moment.
 
-#include "tests/support/StageInputRun.h"
+#include "harness/StageInputRun.h"
+#include "tests/support/SceneTestAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The idle specials' schedule over minutes of injected time and several seeds: when specials
 // start, who plays them, and what cancels them.
 
+#include "harness/StageClock.h"
 #include "scene/FrameTables.h"
-#include "tests/support/StageClock.h"
+#include "tests/support/SceneTestAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The stage as its constructor builds it: from the generated artwork and from images that
 // are missing, transparent or too small.
 
+#include "harness/StageImages.h"
 #include "scene/PlatformGeometry.h"
 #include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
 
 #include <gtest/gtest.h>
 

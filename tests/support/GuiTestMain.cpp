@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/XWindowManagerAtoms.h"
 
 // Test binaries that touch JUCE's message or GUI classes need the framework initialised for
 // the whole run; every JUCE object a test creates is gone before the initialiser is.

@@ -126,7 +126,6 @@ struct SceneTestAccess
         return s.idleStepForElapsedMilliseconds (character, milliseconds);
     }
     static void suspendExceptionSchedule (Scene& s) { s.suspendExceptionSchedule(); }
-    static size_t exceptionStepCount (size_t character) { return Scene::exceptionClip (character).stepCount; }
     static void startException (Scene& s, size_t character, size_t step, double startMilliseconds = 1.0)
     {
         auto& idle = s.idleStates[character];
@@ -250,12 +249,11 @@ struct SceneTestAccess
     static juce::Rectangle<int> cellOf (const juce::Rectangle<int>& r) { return r; }
 
     //==============================================================================
-    // The clock, the activity and the specials' schedule. Time enters the tests only here.
+    // The clock, the activity and the specials' schedule. The first four are the scene's public
+    // clock calls under the short names the tests use.
 
-    /** Scene time now, as the scene's own clock reads it. */
-    static double sceneTime (const Scene& scene) { return juce::Time::getMillisecondCounterHiRes() - scene.startMilliseconds; }
-    /** Moves the scene's clock so that it reads `t` now: the scene can be shown at an injected time. */
-    static void setSceneTime (Scene& scene, double t) { scene.startMilliseconds = juce::Time::getMillisecondCounterHiRes() - t; }
+    static double sceneTime (const Scene& scene) { return scene.sceneTime(); }
+    static void setSceneTime (Scene& scene, double t) { scene.setSceneTime (t); }
     static void update (Scene& scene, double t) { scene.updateAnimationForElapsedMilliseconds (t); }
     static int interval (const Scene& scene, double t) { return scene.nextAnimationIntervalMilliseconds (t); }
     static void timerCallback (Scene& scene) { scene.timerCallback(); }
@@ -264,13 +262,6 @@ struct SceneTestAccess
     static int timerInterval (const Scene& scene) { return scene.getTimerInterval(); }
     /** The copies of the frames as drawn at the scene's size; null before a paint or when hidden. */
     static const imaging::TransformedImageCache* drawnFrames (const Scene& scene) { return scene.drawnFrames.get(); }
-
-    /** Makes the specials' picks and the smoke's draws repeatable. */
-    static void seedRandoms (Scene& scene, juce::int64 seed)
-    {
-        scene.random.setSeed (seed);
-        scene.smokeEffects.random.setSeed (seed * 7919 + 1);
-    }
 
     static Scene::IdleState& idleState (Scene& scene, size_t character) { return scene.idleStates[character]; }
     static double& nextExceptionMilliseconds (Scene& scene) { return scene.nextExceptionMilliseconds; }

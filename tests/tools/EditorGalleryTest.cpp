@@ -1,8 +1,8 @@
 // calderine-editor-gallery, run as a user runs it: the real window at its three sizes in both
 // appearances and, Serious at the smallest size, with the details pane open.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TemporaryConfigFolder.h"
 #include "tests/tools/PictureChecks.h"
 
 #include <gtest/gtest.h>

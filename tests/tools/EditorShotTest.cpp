@@ -2,8 +2,8 @@
 // plug-in's window opens at its default size, answers a size request with a 4:3 size of its
 // own, and shows a picture before and after a Serious state is loaded.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TemporaryConfigFolder.h"
 #include "tests/tools/PictureChecks.h"
 
 #include <gtest/gtest.h>

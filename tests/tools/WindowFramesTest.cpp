@@ -2,8 +2,8 @@
 // what decides whether a change of the window's painting kept its picture, so every way two runs
 // can differ must fail it and only differences of at most 2 of 255 may pass.
 
+#include "harness/TemporaryConfigFolder.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TemporaryConfigFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

@@ -3,9 +3,9 @@
 // saves what the X server shows, asks for a size of 1000 x 700 and reports the size the plug-in
 // accepts, loads a state with the Serious appearance and saves a second picture.
 
+#include "harness/Vst3Hosting.h"
+#include "harness/XWindowManagerAtoms.h"
 #include "tools/calderine-editor-shot/XWindowCapture.h"
-#include "tools/support/Vst3Hosting.h"
-#include "tools/support/XWindowManagerAtoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -12,7 +12,7 @@
 // exact divisors of the sample rate, where every alias would fall onto a harmonic and hide.
 
 #include "engine/Engine.h"
-#include "tests/support/SignalAnalysis.h"
+#include "harness/SignalAnalysis.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "SceneSnapshots.h"
 
 #include "PictureSheets.h"
-#include "tests/support/StageInputRun.h"
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/StageInputRun.h"
+#include "harness/XWindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +17,6 @@ namespace scenesnapshots
 namespace
 {
     namespace pv = panicplatformview;
-    using Access = pv::SceneTestAccess;
 
     constexpr int frameWidth = 724, frameHeight = 543, captionHeight = 30;
     constexpr int thumbnailsPerRow = 12;
@@ -33,7 +32,7 @@ namespace
     /** The editor's backdrop under a picture of the stage, scaled to `area`. */
     void drawOverBackdrop (juce::Graphics& g, const juce::Image& stagePicture, juce::Rectangle<int> area)
     {
-        static const auto backdrop = artworktest::decode ("background.png");
+        static const auto backdrop = sceneImage ("background.png");
         g.drawImage (backdrop, area.toFloat());
         g.drawImage (stagePicture, area.toFloat());
     }
@@ -105,8 +104,8 @@ namespace
         static const char* names[] { "bass drum", "bass guitar", "tambourine", "cymbal" };
         auto text = juce::String (seconds, 2) + " s";
         for (size_t i = 0; i < 4; ++i)
-            if (Access::idleState (scene, i).exceptionPlaying)
-                text << "   " << names[i] << " special, step " << (int) Access::idleState (scene, i).exceptionStep;
+            if (scene.idleState (i).exceptionPlaying)
+                text << "   " << names[i] << " special, step " << (int) scene.idleState (i).exceptionStep;
         for (size_t slot = 0; slot < 2; ++slot)
             if (scene.smokeEffects.puffs[slot].active)
                 text << "   puff " << (int) slot << " frame " << (int) scene.smokeEffects.puffs[slot].frame;
@@ -131,8 +130,8 @@ namespace
         auto frameEnds = (std::floor (t / step) + 1.0) * step;
         for (int frames = juce::roundToInt (seconds * 12.0); frames > 0;)
         {
-            Access::update (scene, t);
-            const auto next = t + Access::interval (scene, t);
+            scene.updateAnimationForElapsedMilliseconds (t);
+            const auto next = t + scene.nextAnimationIntervalMilliseconds (t);
             if (next >= frameEnds)
             {
                 const auto caption = describe (scene, (t - stage.shownAt) / 1000.0);
@@ -185,7 +184,7 @@ bool drawAnimationPictures (const juce::File& folder)
                             {
                                 // Puff attempts at once and 1.5 s later, so that 3 s show some.
                                 scene.smokeEffects.nextPuffMilliseconds = start;
-                                Access::update (scene, start);
+                                scene.updateAnimationForElapsedMilliseconds (start);
                                 scene.smokeEffects.nextPuffMilliseconds = start + 1500.0;
                             })
               && written;

@@ -4,9 +4,7 @@
 #include "SceneSnapshots.h"
 
 #include "PictureSheets.h"
-#include "scene/BottomFire.h"
-#include "tests/support/SceneTestAccess.h"
-#include "tests/support/StageImages.h"
+#include "harness/StageImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +14,6 @@ namespace scenesnapshots
 namespace
 {
     namespace pv = panicplatformview;
-    using Access = pv::SceneTestAccess;
 
     constexpr int cellWidth = 724, cellHeight = 543, labelHeight = 34;
     const auto halfSize = juce::AffineTransform::scale (0.5f);
@@ -41,25 +38,21 @@ namespace
     // under the platform and the whole animated area.
     void outlineBounds (juce::Graphics& g, const pv::PlatformCharacterScene& scene, juce::Point<int> at)
     {
-        outline (g, Access::sceneDesignBounds (scene), juce::Colours::white, at);
-        outline (g, Access::registeredBeamBounds (scene), juce::Colours::deepskyblue, at);
-        outline (g, pv::bottomFireVisibleSceneBounds ((double) Access::displayedSaturation (scene)), juce::Colours::orangered, at);
+        const auto areas = scene.repaintAreas();
+        outline (g, areas.animated, juce::Colours::white, at);
+        outline (g, areas.beam, juce::Colours::deepskyblue, at);
+        outline (g, areas.bottomFire, juce::Colours::orangered, at);
         const juce::Colour characterColours[] { juce::Colours::lime, juce::Colours::yellow, juce::Colours::magenta,
                                                 juce::Colours::cyan };
-        const auto burning = Access::ignited (scene);
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < areas.characters.size(); ++i)
         {
-            outline (g, Access::characterBounds (scene, i), characterColours[i], at);
-            if (! burning[i])
+            const auto& character = areas.characters[i];
+            outline (g, character.figure, characterColours[i], at);
+            if (! character.burning)
                 continue;
-            outline (g, Access::characterVisualBounds (scene, i), characterColours[i].withAlpha (0.6f), at);
-            if (i == 0 || i == 2)
-                outline (g, Access::bodyFireBounds (scene, i), juce::Colours::orange, at);
-            else if (i == 1)
-                outline (g, Access::headstockFireBounds (scene), juce::Colours::orange, at);
-            else
-                for (size_t side : { 0u, 1u })
-                    outline (g, Access::cymbalFireBounds (scene, side), juce::Colours::orange, at);
+            outline (g, character.drawn, characterColours[i].withAlpha (0.6f), at);
+            for (const auto& fire : character.fires)
+                outline (g, fire, juce::Colours::orange, at);
         }
     }
 
@@ -107,10 +100,10 @@ namespace
 
         for (size_t i = 0; i < 4; ++i)
         {
-            const auto steps = Access::exceptionStepCount (i);
+            const auto steps = pv::PlatformCharacterScene::specialStepCount (i);
             const juce::Point<int> at ((int) (i % 2) * cellWidth, (int) (i / 2) * (cellHeight + labelHeight) + labelHeight);
             auto scene = stagetest::makeScene (0.0, 0.0, 100.0);
-            Access::startException (*scene, i, steps / 2);
+            scene->showSpecialStep (i, steps / 2);
             drawLabel (g, juce::String (names[i]) + "   step " + juce::String (steps / 2) + " of " + juce::String (steps),
                        juce::Rectangle<int> (at.x, at.y - labelHeight, cellWidth, labelHeight).toFloat());
             drawStage (g, *scene, at, cellWidth, cellHeight);

@@ -1,6 +1,6 @@
 #include "tools/window-frames/FrameComparison.h"
 
-#include "tests/support/StageRepaintReplay.h"
+#include "harness/StageRepaintReplay.h"
 
 #include <juce_graphics/juce_graphics.h>
 

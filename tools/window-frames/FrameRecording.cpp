@@ -1,6 +1,6 @@
 #include "tools/window-frames/FrameRecording.h"
 
-#include "tests/support/HostedEditor.h"
+#include "harness/HostedEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/SignalAnalysis.h"
+#include "harness/SignalAnalysis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/support/XWindowManagerAtoms.h"
+#include "harness/XWindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "tools/support/Vst3Hosting.h"
+#include "harness/Vst3Hosting.h"
 
 namespace vst3hosting
 {

@@ -5,8 +5,8 @@
 // Compared with a full paint of the same moment, any difference is something the scene forgot
 // to repaint.
 
-#include "tests/support/RepaintRequests.h"
-#include "tests/support/SceneTestAccess.h"
+#include "harness/RepaintRequests.h"
+#include "scene/PlatformCharacterScene.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -7,10 +7,10 @@
 // smoke cover's starting frame, the puffs' and the specials' schedules) is fixed afterwards, so
 // that the same steps paint the same pictures in every run.
 
+#include "harness/HostWindowModel.h"
 #include "plugin/KorvaneProcessor.h"
 #include "plugin/PanicPlatformControls.h"
-#include "tests/support/HostWindowModel.h"
-#include "tests/support/SceneTestAccess.h"
+#include "scene/PlatformCharacterScene.h"
 
 #include <array>
 #include <memory>
@@ -76,8 +76,6 @@ inline panicplatformview::PlatformCharacterScene* stageOf (juce::Component& edit
 class HostedEditor
 {
 public:
-    using Access = panicplatformview::SceneTestAccess;
-
     /** Opens `processorToShow`'s editor, which must have none open; the processor must outlive this. */
     HostedEditor (KorvaneProcessor& processorToShow, const WindowSettings& settings, int width, int height,
                   juce::int64 seed)
@@ -89,7 +87,7 @@ public:
         stage = stageOf (*editor);
 
         if (stage != nullptr)
-            Access::setSceneTime (*stage, 0.0);
+            stage->setSceneTime (0.0);
 
         window = std::make_unique<hostwindow::HostWindow> (*editor);
 
@@ -109,7 +107,7 @@ public:
     void step (double t)
     {
         if (stage != nullptr)
-            Access::update (*stage, t);
+            stage->updateAnimationForElapsedMilliseconds (t);
         window->paintPending();
     }
 
@@ -130,7 +128,7 @@ public:
 private:
     void fixWhatTheFirstUpdateDrew (juce::int64 seed)
     {
-        Access::seedRandoms (*stage, seed);
+        stage->seedRandoms (seed);
 
         auto& smoke = stage->smokeEffects;
         smoke.coverFrameOffset = 0;
@@ -139,8 +137,7 @@ private:
         smoke.puffScheduleStarted = false;
         smoke.nextPuffMilliseconds = -1.0;
 
-        Access::nextExceptionMilliseconds (*stage) = -1.0;
-        Access::pendingException (*stage) = -1;
+        stage->suspendExceptionSchedule();
     }
 };
 

@@ -6,8 +6,8 @@
 // After every update and every input the picture is repainted only where the scene asked for
 // it and compared with a full paint.
 
-#include "tests/support/StageClock.h"
-#include "tests/support/StageRepaintReplay.h"
+#include "harness/StageClock.h"
+#include "harness/StageRepaintReplay.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +34,6 @@ inline ShowingStage makeInputRunStage (int width, int height, juce::int64 seed =
 /** Plays the run on a stage made by makeInputRunStage; `onStep` sees every moment. */
 inline void playInputRun (ShowingStage& stage, const std::function<void (const InputRunStep&)>& onStep)
 {
-    using Access = panicplatformview::SceneTestAccess;
     auto& scene = *stage.scene;
 
     StageRepaintReplay replay (scene);
@@ -85,14 +84,14 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
         add ("mix " + juce::String (mix, 0).toStdString(), [&scene, mix] { scene.setMixPercent (mix); }, 500.0);
 
     add ("saturation 3, tilt 0", [&scene] { scene.setDisplayedSaturation (3.0); scene.setTilt (0.0); }, 0.0);
-    add ("a special is due", [&scene] { Access::nextExceptionMilliseconds (scene) = 0.0; }, 2500.0);
+    add ("a special is due", [&scene] { scene.scheduleNextSpecial (0.0); }, 2500.0);
     add ("hidden", [&stage] { stage.hide(); }, 0.0, true);
     add ("saturation 6 while hidden", [&scene] { scene.setDisplayedSaturation (6.0); }, 0.0);
     add ("shown again",
          [&stage, &scene, &t]
          {
              // Shown where the injected time stands; the clock carries on from there.
-             Access::setSceneTime (scene, t);
+             scene.setSceneTime (t);
              stage.show();
              t = stage.shownBy;
          },
@@ -100,25 +99,16 @@ inline void playInputRun (ShowingStage& stage, const std::function<void (const I
 
     report ("shown", t, true);
 
+    const auto reportUpdate = [&] (double updatedAt) { report ("update", updatedAt, false); };
+
     for (const auto& event : events)
     {
-        while (t < start + event.at)
-        {
-            Access::update (scene, t);
-            report ("update", t, false);
-            t += Access::interval (scene, t);
-        }
-
+        t = runClock (scene, t, start + event.at, reportUpdate);
         event.apply();
         report (event.what, t, event.repaintsEverything);
     }
 
-    while (t < start + at)
-    {
-        Access::update (scene, t);
-        report ("update", t, false);
-        t += Access::interval (scene, t);
-    }
+    runClock (scene, t, start + at, reportUpdate);
 }
 
 } // namespace stagetest

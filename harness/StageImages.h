@@ -5,7 +5,6 @@
 // the benchmarks.
 
 #include "scene/PlatformCharacterScene.h"
-#include "tests/support/ArtworkTestSupport.h"
 
 #include <array>
 #include <memory>
@@ -31,18 +30,9 @@ inline const std::array<const char*, 25>& stageImageFileNames()
     return names;
 }
 
-/** The catalogue's images, decoded on first use and shared afterwards. */
-inline const StageImages& stageImages()
-{
-    static const StageImages images = []
-    {
-        StageImages decoded;
-        for (size_t i = 0; i < decoded.size(); ++i)
-            decoded[i] = artworktest::decode (stageImageFileNames()[i]);
-        return decoded;
-    }();
-    return images;
-}
+/** The catalogue's images, decoded on first use through the framework's image cache and shared
+    afterwards. */
+const StageImages& stageImages();
 
 /** A scene from these images (shared, not copied) and inputs. */
 inline std::unique_ptr<panicplatformview::PlatformCharacterScene> makeScene (const StageImages& i, double tilt,
