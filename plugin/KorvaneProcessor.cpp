@@ -4,11 +4,14 @@
 #include "plugin/PanicPlatformControls.h"
 #include "plugin/PreferencesFile.h"
 #include "plugin/StateDocument.h"
+#include "plugin/StateNames.h"
 
 #include <cmath>
 
 namespace
 {
+using namespace statenames;
+
 //==============================================================================
 // The default appearance stored in the per-user preferences file. One object per process:
 // the file is read when it is first used (in practice by the first processor's constructor)
@@ -55,11 +58,6 @@ constexpr AcceptedDocument acceptedDocuments[] {
 };
 
 const juce::Identifier stateType { "Calderine0911State" };
-const juce::Identifier schemaVersionId { "schemaVersion" };
-const juce::Identifier appearanceId { "appearance" };
-const juce::Identifier paramType { "PARAM" };
-const juce::Identifier idId { "id" };
-const juce::Identifier valueId { "value" };
 constexpr int schemaVersion = 101;
 
 //==============================================================================

@@ -1,22 +1,20 @@
 #include "plugin/StateDocument.h"
 
 #include "plugin/GuardedXml.h"
+#include "plugin/StateNames.h"
 
 #include <cstring>
 
 namespace
 {
+using namespace statenames;
+
 constexpr juce::uint32 magicXmlNumber = 0x21324356;
 
 // Our documents are two levels deep; anything nested past this is hostile (see GuardedXml.h).
 constexpr int maximumDocumentDepth = 64;
 
 const juce::Identifier loadedType { "state" };
-const juce::Identifier paramType { "PARAM" };
-const juce::Identifier schemaVersionId { "schemaVersion" };
-const juce::Identifier appearanceId { "appearance" };
-const juce::Identifier idId { "id" };
-const juce::Identifier valueId { "value" };
 
 // The first attribute of that name, as the framework's own lookup finds it.
 std::optional<juce::String> attribute (const juce::XmlElement& element, const juce::Identifier& name)
