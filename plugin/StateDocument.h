@@ -9,8 +9,9 @@
 // wrapper, reduced to what the plug-in knows. The root's tag, the root's "schemaVersion" and
 // "appearance" texts and, for each child element (whatever its name) that has an "id", its "id"
 // and "value" texts are kept; every other attribute, every child without an "id" (nothing ever
-// looks for one), every deeper element and all text are dropped before anything converts a value. In particular attributes named "base64:..." are never decoded: to the
-// plug-in they are unknown attributes like any other.
+// looks for one), every deeper element and all text are dropped before anything converts a
+// value. In particular attributes named "base64:..." are never decoded: to the plug-in they are
+// unknown attributes like any other.
 struct StateDocument
 {
     // The largest blob read at all, checked before anything looks inside it. Every state the
@@ -33,10 +34,11 @@ struct StateDocument
     // The document of a state blob as getStateInformation writes it (the wrapper's magic number
     // and the text's length in bytes, both little-endian 32-bit, the UTF-8 text and a NUL), or
     // nothing. The wrapper is taken apart here rather than by getXmlFromBinary so that the text
-    // passes the guard before the framework's parser sees it. Refused whole: a blob larger than maximumSizeInBytes; a blob shorter than the text
-    // length its header announces, or a text whose root element is not closed at its end (it was
-    // cut short; the framework's own reader would parse whatever part it finds); a text the guard
-    // in front of the framework's parser refuses (plugin/GuardedXml.h).
+    // passes the guard before the framework's parser sees it. Refused whole: a blob larger than
+    // maximumSizeInBytes; a blob shorter than the text length its header announces, or a text
+    // whose root element is not closed at its end (it was cut short; the framework's own reader
+    // would parse whatever part it finds); a text the guard in front of the framework's parser
+    // refuses (plugin/GuardedXml.h).
     static std::optional<StateDocument> read (const void* data, int sizeInBytes);
 
     // The tree the document stood for when the framework turned the whole of it into one, as far
