@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +39,8 @@ enum class Through
     state,              // setStateInformation of a processor and of the bundle: ignored, or loaded as another document
     preferences,        // the preferences reader: Fun, nothing written, never blocks
     render,             // calderine-render --in: refused with one line, no output
-    renderTheAudio,     // calderine-render --in: renders what the file's format and audio alone render
+    renderTheAudio,     // calderine-render --in: renders what the file's format and audio alone render, saying
+                        // only the row's line (if any) on standard error
     renderAsANewUser,   // calderine-render with the file as the user's preferences: renders
 };
 
@@ -96,12 +99,43 @@ Maker cut (Maker make, int count)
 const rendertest::Chunk monoFormat = rendertest::formatChunk (1, 1, 16);
 const rendertest::Chunk monoAudio = rendertest::rampData (9600);
 
+// A format chunk whose fields are those of the rows' format, but for the ones given.
+rendertest::Chunk monoFormatWith (int formatTag, int channels, juce::uint32 sampleRate, int bitsPerSample,
+                                  std::optional<int> blockAlign = {}, std::optional<juce::uint32> byteRate = {})
+{
+    const auto frameSize = channels * bitsPerSample / 8;
+    return rendertest::rawFormatChunk (formatTag, channels, sampleRate, byteRate.value_or (sampleRate * (juce::uint32) frameSize),
+                                       blockAlign.value_or (frameSize), bitsPerSample);
+}
+
+// An extensible format chunk of mono 16-bit integers, its bytes from `at` on replaced by `bytes`
+// (or cut off there, with no bytes).
+rendertest::Chunk extensibleWith (size_t at, const std::string& bytes)
+{
+    auto chunk = rendertest::extensibleFormatChunk (false, 1, 16);
+    chunk.content = bytes.empty() ? chunk.content.substr (0, at) : chunk.content.replace (at, bytes.size(), bytes);
+    return chunk;
+}
+
+// The rows' audio as 32-bit floats, stereo, with `value` at `frame` in `channel` (0 or 1); with
+// no frame, every sample is `value`.
+Maker floatStereoWith (std::optional<int> frame, int channel, float value)
+{
+    auto audio = rendertest::sineData (2, 32, true, 4800);
+
+    for (int i = 0; i < 4800 * 2; ++i)
+        if (! frame || i == *frame * 2 + channel)
+            audio.content.replace ((size_t) i * 4, 4, reinterpret_cast<const char*> (&value), 4);
+
+    return wav ({ rendertest::formatChunk (3, 2, 32), audio });
+}
+
 struct Row
 {
     const char* name;
     Through through;
     Maker make;
-    juce::String line = {}; // render: what follows "calderine-render: " on standard error ("{file}": the input)
+    juce::String line = {}; // render(TheAudio): what follows "calderine-render: " on standard error ("{file}": the input)
     std::string loadsAs = {}; // state: the plain document it loads as; empty when it is ignored
 };
 
@@ -204,6 +238,74 @@ std::vector<Row> rows()
           "cannot decode 11-bit floating-point samples: {file}" },
         { "render: 65535 channels", Through::render, bytes (channels65535),
           "the input has 65535 channels; only mono and stereo are supported" },
+
+        // Every field of the format is checked before the framework's reader sees one: it
+        // divided by the sample rate taken as a signed number (INT_MIN / -1 killed the tool),
+        // read any block align as the sample size gave it, and took what it could not decode for
+        // 16-bit integers or nothing at all.
+        { "render: 65-bit samples, sample rate 0xFFFFFFFF, byte rate 0x80000000 (60 bytes)", Through::render,
+          wav ({ monoFormatWith (1, 1, 0xffffffff, 65, 1, 0x80000000), { "data", std::string (16, '\0') } }),
+          "cannot decode 65-bit integer samples: {file}" },
+        { "render: format tag 0x0055", Through::render, wav ({ monoFormatWith (0x55, 1, 48000, 16), monoAudio }),
+          "the input's format tag is 0x0055; only PCM (0x0001), IEEE float (0x0003) and extensible (0xFFFE) formats "
+          "are rendered: {file}" },
+        { "render: an extensible format of another sub-format", Through::render,
+          wav ({ extensibleWith (24, std::string ("\x02", 1)), monoAudio }),
+          "the input's sub-format is {00000002-0000-0010-8000-00AA00389B71}; only PCM and IEEE float samples are "
+          "rendered: {file}" },
+        { "render: an extensible format cut to 18 bytes", Through::render, wav ({ extensibleWith (18, {}), monoAudio }),
+          "the input's extensible \"fmt \" chunk holds 18 bytes, too few for its 40-byte format: {file}" },
+        { "render: an extensible format whose extension size is 0", Through::render,
+          wav ({ extensibleWith (16, std::string (2, '\0')), monoAudio }),
+          "the input's format extension size is 0 bytes; an extensible format's is 22: {file}" },
+        { "render: valid bits above the container", Through::render,
+          wav ({ rendertest::extensibleFormatChunk (false, 1, 16, 24), monoAudio }),
+          "the input's valid bits per sample are 24, more than its 16-bit samples hold: {file}" },
+        { "render: 0 channels", Through::render, wav ({ monoFormatWith (1, 0, 48000, 16, 2), monoAudio }),
+          "the input has 0 channels; only mono and stereo are supported" },
+        { "render: 0-bit samples", Through::render, wav ({ monoFormatWith (1, 1, 48000, 0, 2), monoAudio }),
+          "cannot decode 0-bit integer samples: {file}" },
+        { "render: 7-bit samples", Through::render, wav ({ monoFormatWith (1, 1, 48000, 7, 1), monoAudio }),
+          "cannot decode 7-bit integer samples: {file}" },
+        { "render: 64-bit floating point", Through::render, wav ({ monoFormatWith (3, 1, 48000, 64), monoAudio }),
+          "cannot decode 64-bit floating-point samples: {file}" },
+        { "render: 65535-bit samples", Through::render, wav ({ monoFormatWith (1, 1, 48000, 65535, 2), monoAudio }),
+          "cannot decode 65535-bit integer samples: {file}" },
+        { "render: 16-bit stereo with the block align and byte rate of 24-bit stereo", Through::render,
+          wav ({ monoFormatWith (1, 2, 48000, 16, 6, 48000 * 6), monoAudio }),
+          "the input's block align is 6 bytes; 2 channels of 16-bit samples take 4: {file}" },
+        { "render: 24-bit stereo in a block align of 8", Through::render,
+          wav ({ monoFormatWith (1, 2, 48000, 24, 8), monoAudio }),
+          "the input's block align is 8 bytes; 2 channels of 24-bit samples take 6: {file}" },
+        { "render: sample rate 0", Through::render, wav ({ monoFormatWith (1, 1, 0, 16), monoAudio }),
+          "unsupported sample rate 0 Hz (8000 to 768000 Hz are rendered): {file}" },
+        { "render: sample rate 7999", Through::render, wav ({ monoFormatWith (1, 1, 7999, 16), monoAudio }),
+          "unsupported sample rate 7999 Hz (8000 to 768000 Hz are rendered): {file}" },
+        { "render: sample rate 768001", Through::render, wav ({ monoFormatWith (1, 1, 768001, 16), monoAudio }),
+          "unsupported sample rate 768001 Hz (8000 to 768000 Hz are rendered): {file}" },
+        { "render: sample rate 0xFFFFFFFF", Through::render, wav ({ monoFormatWith (1, 1, 0xffffffff, 16), monoAudio }),
+          "unsupported sample rate 4294967295 Hz (8000 to 768000 Hz are rendered): {file}" },
+        { "render: a byte rate of 0x80000000", Through::renderTheAudio,
+          wav ({ monoFormatWith (1, 1, 48000, 16, {}, 0x80000000), monoAudio }) },
+        { "render: a byte rate of 0", Through::renderTheAudio, wav ({ monoFormatWith (1, 1, 48000, 16, {}, 0), monoAudio }) },
+        { "render: audio ending 1 byte into a frame", Through::renderTheAudio,
+          wav ({ monoFormat, { "data", monoAudio.content + "x" } }),
+          "the input's audio ends 1 byte into a frame; only its whole frames are rendered" },
+
+        // Samples that are not numbers rendered as the engine's fault guard left them: silence.
+        { "render: a NaN in the right channel", Through::render, floatStereoWith (1000, 1, std::nanf ("")),
+          "the input holds a sample that is not a finite number (NaN) in channel 2 at frame 1000 (0.021 s): {file}" },
+        { "render: an infinity in the first frame", Through::render,
+          floatStereoWith (0, 0, std::numeric_limits<float>::infinity()),
+          "the input holds a sample that is not a finite number (+Inf) in channel 1 at frame 0 (0.000 s): {file}" },
+        { "render: a negative infinity in the last frame", Through::render,
+          floatStereoWith (4799, 1, -std::numeric_limits<float>::infinity()),
+          "the input holds a sample that is not a finite number (-Inf) in channel 2 at frame 4799 (0.100 s): {file}" },
+        { "render: nothing but NaN", Through::render, floatStereoWith ({}, 0, std::nanf ("")),
+          "the input holds a sample that is not a finite number (NaN) in channel 1 at frame 0 (0.000 s): {file}" },
+
+        // Opening a FIFO for reading waited for a writer that never came.
+        { "render: a FIFO", Through::render, fifo(), "the input is not a regular file: {file}" },
 
         // The framework's WAV reader parsed every metadata chunk: XML in one hung it, overflowed
         // its stack or read past its end. It sees the format and the audio alone now.
@@ -387,11 +489,15 @@ void checkRender (const Row& row, const juce::File& input, const juce::File& out
 
 // The output of a render of `input` into `outputFolder`, which must end well and leave nothing
 // but its output there; empty when it did not.
-juce::MemoryBlock renderedOutput (const Row& row, const juce::File& input, const juce::File& outputFolder)
+juce::MemoryBlock renderedOutput (const Row& row, const juce::File& input, const juce::File& outputFolder,
+                                  juce::String* err = nullptr)
 {
     const auto output = outputFolder.getChildFile ("out.wav");
     const auto result = rendertest::runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--in",
                                                input.getFullPathName(), "--out", output.getFullPathName() });
+
+    if (err != nullptr)
+        *err = result.err;
 
     EXPECT_EQ (result.exitCode, 0) << row.name << " (-1: killed after a minute): " << result.err;
     const auto entries = rendertest::snapshot (outputFolder);
@@ -403,7 +509,9 @@ juce::MemoryBlock renderedOutput (const Row& row, const juce::File& input, const
 void checkRenderTheAudio (const Row& row, const juce::File& input, const juce::File& outputFolder,
                           const juce::MemoryBlock& withoutMetadata)
 {
-    const auto rendered = renderedOutput (row, input, outputFolder);
+    juce::String err;
+    const auto rendered = renderedOutput (row, input, outputFolder, &err);
+    EXPECT_EQ (err.trimEnd(), row.line.isEmpty() ? juce::String() : "calderine-render: " + row.line) << row.name;
     EXPECT_GT (rendered.getSize(), 9600u) << row.name;
     EXPECT_TRUE (rendered == withoutMetadata) << row.name << ": renders otherwise than the file without its metadata";
 }
@@ -440,6 +548,14 @@ TEST (DamagedInput, NeverHangsReadsPastTheEndOrPassesForARender)
         ASSERT_TRUE (plain.make (input));
         withoutMetadata = renderedOutput (plain, input, outputFolder);
         ASSERT_GT (withoutMetadata.getSize(), 9600u);
+
+        // ... which is what the plug-in makes of those 16-bit samples in this process.
+        juce::AudioBuffer<float> samples (1, 4800);
+        for (int i = 0; i < 4800; ++i)
+            samples.setSample (0, i, (juce::int16) juce::ByteOrder::littleEndianShort (monoAudio.content.data() + 2 * i) / 32768.0f);
+        EXPECT_LE (rendertest::largestDifference (rendertest::readSamples (outputFolder.getChildFile ("out.wav")),
+                                                  rendertest::renderInProcess (samples, 48000.0)),
+                   rendertest::renderTolerance);
     }
 
     for (const auto& row : rows())

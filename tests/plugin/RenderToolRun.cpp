@@ -1,8 +1,12 @@
 #include "tests/plugin/RenderToolRun.h"
 
+#include "plugin/KorvaneProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sys/stat.h>
 
 namespace rendertest
 {
@@ -19,10 +23,15 @@ std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& root)
 
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
     {
+        // Only a regular file is read: a FIFO would wait for a writer, a device may never end.
+        struct stat status {};
+        const auto path = entry.getFile().getFullPathName();
         juce::MemoryBlock bytes;
 
-        if (! entry.isDirectory())
+        if (::lstat (path.toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode))
             entry.getFile().loadFileAsData (bytes);
+        else
+            bytes.append (&status.st_mode, sizeof (status.st_mode)); // what it is, if not what it holds
 
         entries[entry.getFile().getRelativePathFrom (root) + (entry.isDirectory() ? "/" : "")] = bytes;
     }
@@ -75,25 +84,33 @@ juce::MemoryBlock riffWav (const std::vector<Chunk>& chunks, std::optional<juce:
     return file;
 }
 
-Chunk formatChunk (int formatTag, int channels, int bitsPerSample, int sampleRate)
+Chunk rawFormatChunk (int formatTag, int channels, juce::uint32 sampleRate, juce::uint32 byteRate, int blockAlign,
+                      int bitsPerSample)
 {
-    const int bytesPerFrame = juce::jmax (1, (channels & 0xffff) * bitsPerSample / 8);
     juce::MemoryOutputStream out;
     out.writeShort ((short) formatTag);
     out.writeShort ((short) channels);
-    out.writeInt (sampleRate);
-    out.writeInt ((int) (juce::uint32) ((juce::int64) sampleRate * bytesPerFrame)); // wraps for absurd channel counts
-    out.writeShort ((short) bytesPerFrame);
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) byteRate);
+    out.writeShort ((short) blockAlign);
     out.writeShort ((short) bitsPerSample);
     return { "fmt ", std::string (static_cast<const char*> (out.getData()), out.getDataSize()) };
 }
 
-Chunk extensibleFormatChunk (bool floatingPoint, int channels, int bitsPerSample)
+Chunk formatChunk (int formatTag, int channels, int bitsPerSample, int sampleRate)
+{
+    const int bytesPerFrame = juce::jmax (1, (channels & 0xffff) * bitsPerSample / 8);
+    // The byte rate wraps for absurd channel counts.
+    return rawFormatChunk (formatTag, channels, (juce::uint32) sampleRate,
+                           (juce::uint32) ((juce::int64) sampleRate * bytesPerFrame), bytesPerFrame, bitsPerSample);
+}
+
+Chunk extensibleFormatChunk (bool floatingPoint, int channels, int bitsPerSample, int validBits)
 {
     auto chunk = formatChunk (0xfffe, channels, bitsPerSample);
     juce::MemoryOutputStream out;
     out.writeShort (22); // the extension's size
-    out.writeShort ((short) bitsPerSample);
+    out.writeShort ((short) (validBits > 0 ? validBits : bitsPerSample));
     out.writeInt (channels == 1 ? 0x4 : 0x3); // front centre, or front left and right
     out.writeInt (floatingPoint ? 3 : 1); // the sub-format's GUID: the format tag, then a fixed tail
     out.write ("\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 12);
@@ -128,6 +145,103 @@ Chunk sineData (int channels, int bitsPerSample, bool floatingPoint, int frames)
     }
 
     return { "data", std::string (static_cast<const char*> (out.getData()), out.getDataSize()) };
+}
+
+juce::AudioBuffer<float> sineSamples (int channels, int bitsPerSample, bool floatingPoint, int frames)
+{
+    juce::AudioBuffer<float> samples (channels, frames);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto value = 0.25 * std::sin (0.05 * i + c);
+            const auto fullScale = std::ldexp (1.0, bitsPerSample - 1);
+            const auto largest = bitsPerSample == 8 ? 127.0 : fullScale - 1.0;
+            samples.setSample (c, i, floatingPoint ? (float) value : (float) (std::round (value * largest) / fullScale));
+        }
+    }
+
+    return samples;
+}
+
+juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input, double sampleRate, const Settings& settings)
+{
+    constexpr int blockSize = 512;
+    const int channels = input.getNumChannels();
+    const int length = input.getNumSamples();
+
+    KorvaneProcessor processor;
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    EXPECT_TRUE (processor.setBusesLayout (layout));
+
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        EXPECT_NE (parameter, nullptr) << id;
+        if (parameter != nullptr)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    processor.prepareToPlay (sampleRate, blockSize);
+    block.clear();
+    processor.processBlock (block, midi);
+    processor.releaseResources();
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const int latency = processor.getLatencySamples();
+    juce::AudioBuffer<float> output (channels, length);
+
+    for (int start = 0; start < length + latency; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, length + latency - start);
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
+        view.clear();
+
+        for (int c = 0; c < channels && start < length; ++c)
+            view.copyFrom (c, 0, input, c, start, juce::jmin (n, length - start));
+
+        processor.processBlock (view, midi);
+
+        for (int i = 0; i < n; ++i)
+            if (const int target = start + i - latency; target >= 0 && target < length)
+                for (int c = 0; c < channels; ++c)
+                    output.setSample (c, target, view.getSample (c, i));
+    }
+
+    return output;
+}
+
+juce::AudioBuffer<float> readSamples (const juce::File& file)
+{
+    const auto reader = readWav (file);
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+    return samples;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return std::numeric_limits<float>::infinity();
+
+    float largest = 0.0f;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (const auto difference = std::abs (a.getSample (c, i) - b.getSample (c, i)); ! (difference <= largest))
+                largest = difference; // NaN included
+
+    return largest;
 }
 
 Chunk rampData (int bytes)

@@ -16,7 +16,8 @@ namespace rendertest
 // Runs the tool; see testsupport::runProgram for `asNobody`.
 testsupport::ProgramRun runTool (const juce::StringArray& toolArgs, bool asNobody = false);
 
-// Every file and folder under `root` with its bytes, to show that a run changed nothing.
+// Every file and folder under `root` with its bytes (anything but a regular file with its kind
+// alone), to show that a run changed nothing.
 std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& root);
 
 // A 24-bit WAV file of a quiet sine written by the framework.
@@ -35,19 +36,47 @@ struct Chunk
 // The RIFF size counts what follows it, unless given.
 juce::MemoryBlock riffWav (const std::vector<Chunk>& chunks, std::optional<juce::uint32> declaredRiffSize = {});
 
+// A 16-byte "fmt " chunk of these fields, whatever they are.
+Chunk rawFormatChunk (int formatTag, int channels, juce::uint32 sampleRate, juce::uint32 byteRate, int blockAlign,
+                      int bitsPerSample);
+
 // A 16-byte "fmt " chunk with any format tag (1 integer, 3 floating point), channel count (the
 // header's unsigned 16-bit field) and bits per sample.
 Chunk formatChunk (int formatTag, int channels, int bitsPerSample, int sampleRate = 48000);
 
-// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk of integers (or 32-bit floats) of `bitsPerSample` bits.
-Chunk extensibleFormatChunk (bool floatingPoint, int channels, int bitsPerSample);
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk of integers (or 32-bit floats) of `bitsPerSample` bits,
+// of which `validBits` (all, unless given) are valid.
+Chunk extensibleFormatChunk (bool floatingPoint, int channels, int bitsPerSample, int validBits = 0);
 
 // A "data" chunk holding `bytes` bytes of a ramp.
 Chunk rampData (int bytes);
 
 // A "data" chunk of `frames` frames of a quiet sine in each of `channels` channels: integers of
-// `bitsPerSample` bits (8-bit ones unsigned) or, with `floatingPoint`, 32-bit floats.
+// `bitsPerSample` bits (8-bit ones unsigned) or, with `floatingPoint`, 32-bit floats. Each
+// channel's sine has a phase of its own, so that channels swapped or a frame dropped show.
 Chunk sineData (int channels, int bitsPerSample, bool floatingPoint, int frames);
+
+// The samples of sineData's chunk, as a correct reader gives them: each integer divided by the
+// full scale of its size (8-bit ones less 128 first), each float as it is.
+juce::AudioBuffer<float> sineSamples (int channels, int bitsPerSample, bool floatingPoint, int frames);
+
+// Parameter values in their own units, by parameter id ("drive" in dB, "mix" in percent, ...).
+using Settings = std::map<juce::String, float>;
+
+// What calderine-render makes of `input` with `settings`, made in this process instead: the
+// plug-in's processor, prepared, set and primed as the tool does, fed in blocks of the tool's size
+// with its latency compensated, so the result lines up with the input frame by frame.
+juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input, double sampleRate,
+                                          const Settings& settings = {});
+
+// Every sample of the WAV file `file`, as the framework's reader gives them (empty when it is none).
+juce::AudioBuffer<float> readSamples (const juce::File& file);
+
+// The largest difference between two signals' samples; infinite when their shapes differ.
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+// Float rounding between the tool's render and the one made in this process.
+constexpr float renderTolerance = 1.0e-6f;
 
 // A WAV file of a format chunk and `frames` frames of channels * bits / 8 bytes each (at least
 // one byte) of a ramp.

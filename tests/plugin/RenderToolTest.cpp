@@ -8,7 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 using rendertest::readWav;
@@ -68,23 +75,6 @@ TEST (RenderTool, RendersAMonoFile)
 
 namespace
 {
-// What the tool writes for `input`, which it must render; empty when it does not.
-juce::MemoryBlock renderOf (const juce::MemoryBlock& input, const juce::File& folder, const char* name)
-{
-    const auto in = folder.getChildFile ("in.wav");
-    const auto out = folder.getChildFile ("out.wav");
-    in.replaceWithData (input.getData(), input.getSize());
-    out.deleteFile();
-
-    const auto result = runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--in", in.getFullPathName(), "--out",
-                                   out.getFullPathName() });
-    EXPECT_EQ (result.exitCode, 0) << name << ": " << result.err;
-
-    juce::MemoryBlock rendered;
-    out.loadFileAsData (rendered);
-    return rendered;
-}
-
 // An RF64 file of a format and its audio, their sizes in a "ds64" chunk.
 juce::MemoryBlock rf64Wav (const rendertest::Chunk& format, const rendertest::Chunk& data, int frames)
 {
@@ -100,25 +90,41 @@ juce::MemoryBlock rf64Wav (const rendertest::Chunk& format, const rendertest::Ch
     file.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
     return file;
 }
+
+// 24-bit samples in 4-byte containers, as extensible files hold them: each below a zero byte.
+rendertest::Chunk in32BitContainers (const rendertest::Chunk& data24)
+{
+    std::string content;
+
+    for (size_t i = 0; i + 3 <= data24.content.size(); i += 3)
+        content += std::string (1, '\0') + data24.content.substr (i, 3);
+
+    return { "data", content };
+}
 } // namespace
 
 // Every sample format the tool takes, and each chunk layout a WAV file may have besides the plain
-// one (its format, then its audio), renders what the plain file of that format and audio renders.
+// one (its format, then its audio), renders exactly what the plug-in makes of the samples in this
+// process: a reader that gave silence, lost a frame or swapped the channels would not.
 TEST (RenderTool, RendersEverySampleFormatAndChunkLayoutItTakes)
 {
     using rendertest::formatChunk;
     using rendertest::riffWav;
     using rendertest::sineData;
+    using rendertest::sineSamples;
 
     testsupport::TemporaryConfigFolder folder;
+    const rendertest::Settings settings { { "drive", 6.0f }, { "tilt", -2.0f } };
     const auto stereo16 = formatChunk (1, 2, 16);
     const auto audio16 = sineData (2, 16, false, 4800);
     const auto plain16 = riffWav ({ stereo16, audio16 });
+    const auto samples16 = sineSamples (2, 16, false, 4800);
 
     // 8-bit mono audio of an odd length, so its pad byte may be missing.
     const auto mono8 = formatChunk (1, 1, 8);
     const auto audio8 = sineData (1, 8, false, 4801);
     const auto plain8 = riffWav ({ mono8, audio8 });
+    const auto samples8 = sineSamples (1, 8, false, 4801);
     const auto withoutPad = [&] (bool countedInRiffSize) {
         auto file = riffWav ({ mono8, audio8 }, (juce::uint32) (plain8.getSize() - 8 - (countedInRiffSize ? 0 : 1)));
         file.setSize (file.getSize() - 1);
@@ -128,57 +134,62 @@ TEST (RenderTool, RendersEverySampleFormatAndChunkLayoutItTakes)
         file.append (bytes.data(), bytes.size());
         return file;
     };
+    const auto plainFile = [] (int formatTag, int channels, int bits) {
+        return riffWav ({ formatChunk (formatTag, channels, bits), sineData (channels, bits, formatTag == 3, 4800) });
+    };
 
     struct Case
     {
         const char* name;
         juce::MemoryBlock file;
-        juce::MemoryBlock plain; // the plain file it must render like; none where it is plain
-        int channels;
-        int frames;
+        juce::AudioBuffer<float> samples; // what it holds, as a correct reader gives it
     };
 
     const Case cases[] {
-        { "8-bit integers, mono", plain8, {}, 1, 4801 },
-        { "16-bit integers, stereo", plain16, {}, 2, 4800 },
-        { "24-bit integers, mono", riffWav ({ formatChunk (1, 1, 24), sineData (1, 24, false, 4800) }), {}, 1, 4800 },
-        { "32-bit integers, stereo", riffWav ({ formatChunk (1, 2, 32), sineData (2, 32, false, 4800) }), {}, 2, 4800 },
-        { "32-bit floating point, stereo", riffWav ({ formatChunk (3, 2, 32), sineData (2, 32, true, 4800) }), {}, 2, 4800 },
+        { "8-bit integers, mono", plain8, samples8 },
+        { "16-bit integers, stereo", plain16, samples16 },
+        { "24-bit integers, mono", plainFile (1, 1, 24), sineSamples (1, 24, false, 4800) },
+        { "32-bit integers, stereo", plainFile (1, 2, 32), sineSamples (2, 32, false, 4800) },
+        { "32-bit floating point, stereo", plainFile (3, 2, 32), sineSamples (2, 32, true, 4800) },
         { "extensible format, 24-bit integers",
           riffWav ({ rendertest::extensibleFormatChunk (false, 2, 24), sineData (2, 24, false, 4800) }),
-          riffWav ({ formatChunk (1, 2, 24), sineData (2, 24, false, 4800) }), 2, 4800 },
+          sineSamples (2, 24, false, 4800) },
+        { "extensible format, 24-bit integers in 32-bit containers",
+          riffWav ({ rendertest::extensibleFormatChunk (false, 2, 32, 24), in32BitContainers (sineData (2, 24, false, 4800)) }),
+          sineSamples (2, 24, false, 4800) },
         { "extensible format, 32-bit floating point",
           riffWav ({ rendertest::extensibleFormatChunk (true, 1, 32), sineData (1, 32, true, 4800) }),
-          riffWav ({ formatChunk (3, 1, 32), sineData (1, 32, true, 4800) }), 1, 4800 },
+          sineSamples (1, 32, true, 4800) },
         { "an odd-sized chunk and its pad byte before the format", riffWav ({ { "JUNK", "odd" }, stereo16, audio16 }),
-          plain16, 2, 4800 },
-        { "metadata after the audio", riffWav ({ stereo16, audio16, { "LIST", "INFOISFT\x04\0\0\0abc" } }), plain16, 2,
-          4800 },
-        { "the audio before the format", riffWav ({ audio16, stereo16 }), plain16, 2, 4800 },
-        { "the last pad byte missing, left out of the RIFF size", withoutPad (false), plain8, 1, 4801 },
-        { "the last pad byte missing, counted in the RIFF size", withoutPad (true), plain8, 1, 4801 },
+          samples16 },
+        { "metadata after the audio", riffWav ({ stereo16, audio16, { "LIST", "INFOISFT\x04\0\0\0abc" } }), samples16 },
+        { "the audio before the format", riffWav ({ audio16, stereo16 }), samples16 },
+        { "the last pad byte missing, left out of the RIFF size", withoutPad (false), samples8 },
+        { "the last pad byte missing, counted in the RIFF size", withoutPad (true), samples8 },
         { "a stray byte counted in the RIFF size",
-          followedBy (riffWav ({ stereo16, audio16 }, (juce::uint32) plain16.getSize() - 7), "x"), plain16, 2, 4800 },
+          followedBy (riffWav ({ stereo16, audio16 }, (juce::uint32) plain16.getSize() - 7), "x"), samples16 },
         { "an ID3 tag after the RIFF chunk", followedBy (plain16, std::string ("ID3\x04\0\0\0\0\0\x0a", 10) + "0123456789"),
-          plain16, 2, 4800 },
-        { "RF64, the sizes in a ds64 chunk", rf64Wav (stereo16, audio16, 4800), plain16, 2, 4800 },
+          samples16 },
+        { "RF64, the sizes in a ds64 chunk", rf64Wav (stereo16, audio16, 4800), samples16 },
     };
+
+    const auto in = folder.root().getChildFile ("in.wav");
+    const auto out = folder.root().getChildFile ("out.wav");
 
     for (const auto& c : cases)
     {
-        const auto rendered = renderOf (c.file, folder.root(), c.name);
-        const auto renderedFile = folder.root().getChildFile ("out.wav");
-        const auto reader = readWav (renderedFile);
-        ASSERT_NE (reader, nullptr) << c.name;
-        EXPECT_EQ (reader->numChannels, (unsigned) c.channels) << c.name;
-        EXPECT_EQ (reader->lengthInSamples, c.frames) << c.name;
+        ASSERT_TRUE (in.replaceWithData (c.file.getData(), c.file.getSize())) << c.name;
+        out.deleteFile();
+
+        const auto result = runTool ({ "--plugin", hosttest::bundle().getFullPathName(), "--in", in.getFullPathName(),
+                                       "--out", out.getFullPathName(), "--drive", "6", "--tilt", "-2" });
+        EXPECT_EQ (result.exitCode, 0) << c.name << ": " << result.err;
+        EXPECT_EQ (result.err, "") << c.name;
         EXPECT_EQ (folder.root().getNumberOfChildFiles (juce::File::findFiles), 2) << c.name << ": left beside the output";
 
-        if (! c.plain.isEmpty())
-        {
-            EXPECT_TRUE (rendered == renderOf (c.plain, folder.root(), c.name))
-                << c.name << ": renders otherwise than the plain file";
-        }
+        const auto expected = rendertest::renderInProcess (c.samples, 48000.0, settings);
+        EXPECT_LE (rendertest::largestDifference (rendertest::readSamples (out), expected), rendertest::renderTolerance)
+            << c.name << ": renders otherwise than the plug-in renders its samples";
     }
 }
 
@@ -292,8 +303,8 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
     const Case cases[] {
         { "missing file", { "--plugin", bundle, "--in", root.getChildFile ("nope.wav").getFullPathName() }, out, 1,
           "input file not found: " + root.getChildFile ("nope.wav").getFullPathName() },
-        { "unreadable file", { "--plugin", bundle, "--in", aFolder.getFullPathName() }, out, 1,
-          "input file not found: " + aFolder.getFullPathName() },
+        { "a folder as input", { "--plugin", bundle, "--in", aFolder.getFullPathName() }, out, 1,
+          "the input is not a regular file: " + aFolder.getFullPathName() },
         { "not a WAV", { "--plugin", bundle, "--in", text.getFullPathName() }, out, 1,
           "not a WAV file: " + text.getFullPathName() },
         { "six channels", { "--plugin", bundle, "--in", surround.getFullPathName() }, out, 1,
@@ -383,8 +394,8 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
 // killed while it works leaves nothing beside its output. Where the file system has no unnamed
 // files (here a preloaded library makes every one say so), a named temporary file stands in: a
 // run that fails removes it, one that succeeds renames it into place, only a killed run leaves it.
-// A run is killed where it waits to open its input, a FIFO that no one writes, with the output
-// already claimed.
+// A run is killed while it renders an hour of silence (a sparse file, which takes no room on the
+// disk), with the output long claimed.
 TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
 {
     testsupport::TemporaryConfigFolder folder;
@@ -393,7 +404,13 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
     const auto text = folder.root().getChildFile ("text.wav");
     const auto outputs = folder.root().getChildFile ("outputs");
     const auto output = outputs.getChildFile ("existing.wav");
-    ASSERT_EQ (::mkfifo (held.getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        constexpr juce::uint32 hourOfStereo16 = 3600u * 48000u * 4u;
+        const auto header = rendertest::riffWav ({ rendertest::formatChunk (1, 2, 16), { "data", "", hourOfStereo16 } },
+                                                 4 + 24 + 8 + hourOfStereo16);
+        ASSERT_TRUE (held.replaceWithData (header.getData(), header.getSize()));
+        ASSERT_EQ (::truncate (held.getFullPathName().toRawUTF8(), (off_t) (header.getSize() + hourOfStereo16)), 0);
+    }
     writeWav (good, 2, 48000.0, 4800);
     ASSERT_TRUE (text.replaceWithText ("this is not audio"));
 
@@ -408,7 +425,7 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
 
     const Case cases[] {
         { "killed", true, held, -1, nullptr },
-        { "killed, no unnamed files", false, held, -1, "existing_temp" },
+        { "killed, no unnamed files", false, held, -1, "calderine-render-" },
         { "refused input, no unnamed files", false, text, 1, nullptr },
         { "rendered, no unnamed files", false, good, 0, nullptr },
     };
@@ -452,6 +469,183 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
         else
         {
             EXPECT_TRUE (entries.empty()) << c.name << ": left beside the output: " << entries.begin()->first;
+        }
+    }
+}
+
+// Each kind of destination, written as a user of cp, sox or a shell's redirection expects: a file
+// or a new name gets the finished result in its place (an existing file keeping its permission
+// bits, a write-protected one refused), a symbolic link leads to its file and stays, anything
+// else (a FIFO, a device, standard output) has the result written into it in order and stays
+// what it was, and a name the system cannot take is refused before anything is rendered. A
+// refused row leaves the folder as it was and prints nothing but its line. Device nodes are made
+// here, and so is a link to standard output: never the machine's own, which a tool that replaced
+// its destination would destroy when run as root.
+TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto good = folder.root().getChildFile ("good.wav");
+    const auto place = folder.root().getChildFile ("place"); // the rows' folder, made anew for each
+    const auto bundle = hosttest::bundle().getFullPathName();
+    writeWav (good, 2, 48000.0, 4800);
+
+    // The result every row that renders must hold.
+    juce::MemoryBlock expected;
+    {
+        const auto reference = folder.root().getChildFile ("reference.wav");
+        const auto result = runTool ({ "--plugin", bundle, "--in", good.getFullPathName(), "--out", reference.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+        ASSERT_TRUE (reference.loadFileAsData (expected));
+    }
+
+    const auto newFileMode = [] {
+        const auto mask = ::umask (0);
+        ::umask (mask);
+        return (mode_t) (0666 & ~mask);
+    }();
+
+    using Make = std::function<bool (const juce::File& place)>;
+    const auto nothing = [] (const juce::File&) { return true; };
+    const auto fileWithMode = [] (const char* name, mode_t mode) -> Make {
+        return [name, mode] (const juce::File& place) {
+            const auto file = place.getChildFile (name);
+            return file.replaceWithText ("precious") && ::chmod (file.getFullPathName().toRawUTF8(), mode) == 0;
+        };
+    };
+    const auto link = [] (const char* name, const char* target, Make also) -> Make {
+        return [=] (const juce::File& place) {
+            return also (place) && ::symlink (target, place.getChildFile (name).getFullPathName().toRawUTF8()) == 0;
+        };
+    };
+    const auto node = [] (const char* name, mode_t kind, dev_t device) -> Make {
+        return [=] (const juce::File& place) {
+            return ::mknod (place.getChildFile (name).getFullPathName().toRawUTF8(), kind | 0666, device) == 0;
+        };
+    };
+    const auto longName = [] (int length) { return juce::String::repeatedString ("n", length); };
+
+    struct Row
+    {
+        const char* name;
+        Make make;           // what the place holds before; false: this machine cannot make it
+        juce::String out;    // --out, in the place ("-": standard output)
+        int exitCode;
+        juce::String line = {};        // the failure, after "calderine-render: " ("{out}": --out in full)
+        juce::String resultIn = {};    // the file in the place that holds the result afterwards
+        mode_t permissions = 0;        // ... with these permission bits, unless 0
+        mode_t outStays = 0;           // what --out must still be afterwards (S_IFLNK, S_IFIFO, ...), unless 0
+        bool standardOutput = false;   // run with standard output redirected into the place's "stdout.wav"
+    };
+
+    const Row rows[] {
+        { "a name that does not exist yet", nothing, "new.wav", 0, {}, "new.wav", newFileMode },
+        { "an existing file, its permission bits kept", fileWithMode ("out.wav", 0640), "out.wav", 0, {}, "out.wav", 0640 },
+        { "a write-protected file", fileWithMode ("out.wav", 0444), "out.wav", 1, "cannot write {out}: the file is write-protected" },
+        { "a symbolic link to a file", link ("link.wav", "target.wav", fileWithMode ("target.wav", 0600)), "link.wav", 0, {},
+          "target.wav", 0600, S_IFLNK },
+        { "a dangling symbolic link", link ("link.wav", "made.wav", nothing), "link.wav", 0, {}, "made.wav", newFileMode, S_IFLNK },
+        { "a FIFO, read as it is written", node ("fifo", S_IFIFO, 0), "fifo", 0, {}, {}, 0, S_IFIFO },
+        { "a device that takes everything, as /dev/null", node ("null", S_IFCHR, makedev (1, 3)), "null", 0, {}, {}, 0, S_IFCHR },
+        { "a device that is full, as /dev/full", node ("full", S_IFCHR, makedev (1, 7)), "full", 1,
+          "cannot write {out}: No space left on device", {}, 0, S_IFCHR },
+        { "standard output, as -", nothing, "-", 0, {}, "stdout.wav", 0, 0, true },
+        // A link such as /dev/stdout, made here: a tool that replaced it would not replace the machine's.
+        { "standard output, through a link as /dev/stdout", link ("stdout", "/proc/self/fd/1", nothing), "stdout", 0, {},
+          "stdout.wav", 0, S_IFLNK, true },
+        { "a name ending in /", nothing, "new/", 1, "cannot write {out}: Is a directory" },
+        { "a name ending in / of a folder", [] (const juce::File& p) { return p.getChildFile ("sub").createDirectory().wasOk(); },
+          "sub/", 1, "cannot write {out}: Is a directory" },
+        { "a name of 255 bytes, the longest there is", nothing, longName (255), 0, {}, longName (255), newFileMode },
+        { "a name of 256 bytes", nothing, longName (256), 1, "cannot write {out}: File name too long" },
+    };
+
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE (place.deleteRecursively() && place.createDirectory());
+
+        if (! row.make (place))
+        {
+            std::cout << "[ SKIPPED  ] " << row.name << ": this machine cannot make it (" << std::strerror (errno) << ")\n";
+            continue;
+        }
+
+        const auto out = row.out.startsWithChar ('/') || row.out == "-" ? row.out : place.getFullPathName() + "/" + row.out;
+        const auto outFile = place.getChildFile (row.out);
+        const auto before = snapshot (place);
+
+        // A FIFO's reader takes what comes until the writers close it. A writer of the test's own
+        // keeps it from meeting the end before the tool opens the FIFO, and lets it end even if the
+        // tool replaced the FIFO instead of writing into it.
+        juce::MemoryBlock fromFifo;
+        std::thread fifoReader;
+        int fifoHeld = -1;
+        if (row.outStays == S_IFIFO)
+        {
+            const auto descriptor = ::open (out.toRawUTF8(), O_RDONLY | O_NONBLOCK);
+            fifoHeld = ::open (out.toRawUTF8(), O_WRONLY);
+            ASSERT_TRUE (descriptor >= 0 && fifoHeld >= 0 && ::fcntl (descriptor, F_SETFL, 0) == 0) << row.name;
+            fifoReader = std::thread ([descriptor, &fromFifo] {
+                char buffer[65536];
+                for (ssize_t got; (got = ::read (descriptor, buffer, sizeof (buffer))) > 0;)
+                    fromFifo.append (buffer, (size_t) got);
+                ::close (descriptor);
+            });
+        }
+
+        juce::StringArray args;
+        if (row.standardOutput)
+            args = { "sh", "-c", "into=$1; shift; exec \"$@\" > \"$into\"", "sh", place.getChildFile ("stdout.wav").getFullPathName() };
+        args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", bundle, "--in", good.getFullPathName(), "--out", out });
+
+        const auto result = testsupport::runProgram (args);
+        if (fifoReader.joinable())
+        {
+            ::close (fifoHeld);
+            fifoReader.join();
+        }
+
+        EXPECT_EQ (result.exitCode, row.exitCode) << row.name << ": " << result.err;
+
+        if (row.exitCode != 0)
+        {
+            EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line.replace ("{out}", out)) << row.name;
+            EXPECT_EQ (result.out, "") << row.name << ": nothing is rendered for a destination refused";
+            const auto after = snapshot (place);
+            EXPECT_TRUE (after == before) << row.name << ": the folder changed:" << changedEntries (before, after);
+        }
+        else
+        {
+            // The report goes where the result does not.
+            EXPECT_TRUE ((row.standardOutput ? result.err : result.out).contains ("realtime:")) << row.name;
+
+            juce::MemoryBlock written = fromFifo;
+            if (row.resultIn.isNotEmpty())
+            {
+                EXPECT_TRUE (place.getChildFile (row.resultIn).loadFileAsData (written)) << row.name;
+            }
+            if (row.resultIn.isNotEmpty() || row.outStays == S_IFIFO)
+            {
+                EXPECT_TRUE (written == expected) << row.name << ": the result is not there, or not whole";
+            }
+
+            struct stat status {};
+            if (row.permissions != 0)
+            {
+                EXPECT_EQ (::stat (place.getChildFile (row.resultIn).getFullPathName().toRawUTF8(), &status), 0) << row.name;
+                EXPECT_EQ (status.st_mode & 07777, row.permissions) << row.name;
+            }
+
+            // Nothing but the result is left: the place holds what it held, and the result.
+            EXPECT_EQ (place.getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+                       (int) before.size() + (row.resultIn.isNotEmpty() && before.count (row.resultIn) == 0 ? 1 : 0))
+                << row.name << ": something left beside the output";
+        }
+
+        struct stat status {};
+        if (row.outStays != 0)
+        {
+            EXPECT_EQ (::lstat (outFile.getFullPathName().toRawUTF8(), &status), 0) << row.name;
+            EXPECT_EQ (status.st_mode & S_IFMT, row.outStays) << row.name << ": the destination was replaced";
         }
     }
 }

@@ -4,19 +4,22 @@
 
 #include "tools/calderine-render/BundleCheck.h"
 #include "tools/calderine-render/DemoSignal.h"
+#include "tools/calderine-render/DescriptorInputStream.h"
 #include "tools/calderine-render/Failure.h"
+#include "tools/calderine-render/FloatWavWriter.h"
 #include "tools/calderine-render/ParameterSettings.h"
 #include "tools/calderine-render/PendingOutput.h"
+#include "tools/calderine-render/SignalLevels.h"
 #include "tools/calderine-render/WavInput.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
-#include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace
 {
@@ -31,13 +34,14 @@ const char* const usage =
     "                        [--drive dB] [--tilt dB/oct] [--mix %] [--output dB]\n"
     "                        [--quality great|good] [--bypass on|off]\n"
     "Without --in it renders a built-in demo of drums and bass. The plug-in defaults to\n"
-    "~/.vst3/Calderine.vst3, the result to calderine-render.wav.\n";
+    "~/.vst3/Calderine.vst3, the result to calderine-render.wav; --out - writes it to standard\n"
+    "output (and the report to standard error).\n";
 
 struct Options
 {
     juce::File plugin = juce::File ("~/.vst3/Calderine.vst3");
-    std::optional<juce::File> input;
-    juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile ("calderine-render.wav");
+    std::optional<juce::String> input; // as given
+    juce::String output = "calderine-render.wav"; // as given: "-", or a path whose trailing "/" counts
     std::vector<calderinerender::Setting> settings;
 };
 
@@ -67,9 +71,9 @@ Options parseArguments (const juce::StringArray& args)
         if (key == "plugin")
             options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (key == "in")
-            options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            options.input = value;
         else if (key == "out")
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            options.output = value;
         else if (calderinerender::isParameterOption (key))
             options.settings.push_back (calderinerender::readSetting (key, value));
         else
@@ -79,17 +83,10 @@ Options parseArguments (const juce::StringArray& args)
     return options;
 }
 
-juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
+// A path as the user gave it, made absolute for messages without changing what it names.
+juce::String shownPath (const juce::String& path)
 {
-    if (! file.existsAsFile())
-        fail ("input file not found: " + file.getFullPathName());
-
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr)
-        fail ("cannot read input file: " + file.getFullPathName());
-
-    return calderinerender::readWavAudio (std::move (stream), file.getFullPathName(), sampleRate);
+    return path.startsWithChar ('/') ? path : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate)
@@ -118,64 +115,53 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     return instance;
 }
 
-// The rendered audio as a 32-bit float WAV file into the claimed output.
-void writeWav (const calderinerender::PendingOutput& result, const juce::AudioBuffer<float>& audio, double sampleRate,
-               const juce::File& destination)
-{
-    auto stream = result.createStream();
-    auto* file = stream.get();
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-
-    if (writer == nullptr)
-        fail ("cannot write a WAV file at " + juce::String (sampleRate) + " Hz");
-
-    stream.release(); // the writer owns it now
-
-    // A full disk (or a file size limit) shows as a failed write or flush, with the system's reason
-    // in the stream's status.
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush()
-        || file->getStatus().failed())
-        fail ("cannot write " + destination.getFullPathName() + ": "
-              + (file->getStatus().failed() ? file->getStatus().getErrorMessage()
-                                            : juce::String ("only part of the audio could be written")));
-}
-
-juce::String decibels (float gain)
-{
-    return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain, -200.0f), 1) + " dBFS" : "-inf dBFS";
-}
-
-juce::String levels (const juce::AudioBuffer<float>& buffer)
-{
-    float peak = 0.0f;
-    double sumOfSquares = 0.0;
-
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
-        const auto rms = buffer.getRMSLevel (c, 0, buffer.getNumSamples());
-        sumOfSquares += (double) rms * rms;
-    }
-
-    const auto rms = (float) std::sqrt (sumOfSquares / juce::jmax (1, buffer.getNumChannels()));
-    return "peak " + decibels (peak) + ", RMS " + decibels (rms);
-}
-
 int run (const juce::StringArray& args)
 {
     const auto options = parseArguments (args);
 
     // Claimed first, so that an output that cannot be written stops the run before any work.
-    calderinerender::PendingOutput result (options.output);
+    const auto shownOutput = options.output == "-" ? juce::String ("standard output") : shownPath (options.output);
+    calderinerender::PendingOutput result (options.output, shownOutput);
 
-    double sampleRate = demoSampleRate;
-    const auto input = options.input ? readInput (*options.input, sampleRate)
-                                     : calderinerender::makeDemoSignal (demoSampleRate, demoSeconds);
-    const int channels = input.getNumChannels();
-    const int length = input.getNumSamples();
+    // Standard output carries the result when it is the destination, and the report goes to
+    // standard error instead.
+    auto& report = result.isStandardOutput() ? std::cerr : std::cout;
+
+    // The input: a WAV file, read block by block as it is rendered, or the demo.
+    std::unique_ptr<calderinerender::WavInput> input;
+    juce::AudioBuffer<float> demo;
+    juce::uint32 sampleRate = (juce::uint32) demoSampleRate;
+    int channels = 2;
+    juce::int64 length = 0;
+
+    if (options.input)
+    {
+        const auto shownInput = shownPath (*options.input);
+        auto file = calderinerender::openRegularFile (*options.input, shownInput);
+        const auto* opened = file.get();
+        input = std::make_unique<calderinerender::WavInput> (std::move (file), shownInput,
+                                                             [opened] { return opened->error(); });
+        sampleRate = input->format().sampleRate;
+        channels = input->format().channels;
+        length = input->lengthInFrames();
+
+        if (const auto ignored = input->ignoredBytes(); ignored > 0)
+            std::cerr << "calderine-render: the input's audio ends " << ignored << " byte" << (ignored > 1 ? "s" : "")
+                      << " into a frame; only its whole frames are rendered" << std::endl;
+    }
+    else
+    {
+        demo = calderinerender::makeDemoSignal (demoSampleRate, demoSeconds);
+        length = demo.getNumSamples();
+    }
+
+    // The header goes first: a destination that takes nothing (a full disk or device) stops the
+    // run before the plug-in is loaded.
+    auto& stream = result.stream();
+    calderinerender::FloatWavWriter writer (stream, channels, sampleRate, length);
+
+    if (stream.getStatus().failed())
+        result.failToWrite (stream.getStatus().getErrorMessage());
 
     auto plugin = loadPlugin (options.plugin, sampleRate);
 
@@ -201,60 +187,80 @@ int run (const juce::StringArray& args)
 
     const int latency = juce::jmax (0, plugin->getLatencySamples());
 
-    std::cout << "plug-in:    " << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
-              << plugin->getPluginDescription().manufacturerName << " (" << options.plugin.getFullPathName() << ")\n"
-              << "latency:    " << latency << " samples (compensated)\n"
-              << calderinerender::describeParameters (*plugin, used);
+    // The report is printed once the result is in place: a run that fails says one line only.
+    std::ostringstream settingsReport;
+    settingsReport << "plug-in:    " << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
+                   << plugin->getPluginDescription().manufacturerName << " (" << options.plugin.getFullPathName() << ")\n"
+                   << "latency:    " << latency << " samples (compensated)\n"
+                   << calderinerender::describeParameters (*plugin, used);
 
-    // Render with the plug-in's latency compensated: the input is followed by `latency`
-    // samples of silence and the first `latency` output samples are dropped.
-    juce::AudioBuffer<float> output (channels, length);
-    output.clear();
-    const int total = length + latency;
+    // Rendered block by block, read, processed and written in order, with the plug-in's latency
+    // compensated: the input is followed by `latency` frames of silence, and the first `latency`
+    // frames that come out are dropped. Nothing grows with the input's length.
+    calderinerender::SignalLevels inputLevels, outputLevels;
+    const auto total = length + latency;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    for (int start = 0; start < total; start += blockSize)
+    for (juce::int64 start = 0; start < total; start += blockSize)
     {
-        const int n = juce::jmin (blockSize, total - start);
+        const int n = (int) std::min<juce::int64> (blockSize, total - start);
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
         view.clear();
 
         if (start < length)
-            for (int c = 0; c < channels; ++c)
-                view.copyFrom (c, 0, input, c, start, juce::jmin (n, length - start));
+        {
+            const int wanted = (int) std::min<juce::int64> (n, length - start);
+
+            if (input != nullptr)
+                input->read (view, wanted);
+            else
+                for (int c = 0; c < channels; ++c)
+                    view.copyFrom (c, 0, demo, c, (int) start, wanted);
+
+            inputLevels.add (view, 0, wanted);
+        }
 
         midi.clear();
         plugin->processBlock (view, midi);
 
-        for (int i = 0; i < n; ++i)
-        {
-            const int target = start + i - latency;
+        // The frames of this block that are the output's, after the latency and up to its length.
+        const auto first = (int) std::min<juce::int64> (n, std::max<juce::int64> (0, latency - start));
+        const auto last = (int) std::min<juce::int64> (n, length + latency - start);
 
-            if (target >= 0 && target < length)
-                for (int c = 0; c < channels; ++c)
-                    output.setSample (c, target, view.getSample (c, i));
+        if (last > first)
+        {
+            outputLevels.add (view, first, last - first);
+
+            if (! writer.write (view, first, last - first))
+                result.failToWrite (stream.getStatus().getErrorMessage());
         }
     }
 
+    if (! writer.finish())
+        result.failToWrite (stream.getStatus().failed() ? stream.getStatus().getErrorMessage()
+                                                        : juce::String ("only part of the audio could be written"));
+
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     plugin->releaseResources();
-
-    writeWav (result, output, sampleRate, options.output);
     result.commit();
 
-    const auto audioSeconds = length / sampleRate;
-    std::cout << "input:      " << (options.input ? options.input->getFullPathName() : juce::String ("built-in demo"))
-              << ", " << channels << " ch, " << sampleRate << " Hz, " << juce::String (audioSeconds, 2) << " s, "
-              << levels (input) << "\n"
-              << "output:     " << options.output.getFullPathName() << ", " << levels (output) << "\n"
-              << "realtime:   " << juce::String (seconds > 0.0 ? audioSeconds / seconds : 0.0, 1)
-              << "x (" << juce::String (seconds, 2) << " s to render " << juce::String (audioSeconds, 2) << " s)\n";
+    const auto audioSeconds = (double) length / sampleRate;
+    report << settingsReport.str() << "input:      " << (options.input ? shownPath (*options.input) : juce::String ("built-in demo")) << ", "
+           << channels << " ch, " << sampleRate << " Hz, " << juce::String (audioSeconds, 2) << " s, "
+           << inputLevels.describe() << "\n"
+           << "output:     " << shownOutput << ", " << outputLevels.describe() << "\n"
+           << "realtime:   " << juce::String (seconds > 0.0 ? audioSeconds / seconds : 0.0, 1) << "x ("
+           << juce::String (seconds, 2) << " s to read, render and write " << juce::String (audioSeconds, 2) << " s)"
+           << std::endl;
     return 0;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    // A reader of the output that goes away is a failed write with its reason, not a silent end.
+    std::signal (SIGPIPE, SIG_IGN);
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
 

@@ -2,19 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace calderinerender
 {
-bool DescriptorOutputStream::setPosition (juce::int64 newPosition)
-{
-    if (newPosition < 0)
-        return false;
-
-    position = newPosition;
-    return true;
-}
-
 bool DescriptorOutputStream::write (const void* data, size_t bytes)
 {
     if (status.failed())
@@ -24,10 +16,18 @@ bool DescriptorOutputStream::write (const void* data, size_t bytes)
 
     while (bytes > 0)
     {
-        const auto written = ::pwrite (descriptor, next, bytes, (off_t) position);
+        const auto written = ::write (descriptor, next, bytes);
 
         if (written < 0 && errno == EINTR)
             continue;
+
+        // A pipe or terminal left non-blocking by whoever shares it: wait until it takes more.
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            pollfd ready { descriptor, POLLOUT, 0 };
+            ::poll (&ready, 1, -1);
+            continue;
+        }
 
         if (written <= 0)
         {

@@ -4,9 +4,10 @@
 
 namespace calderinerender
 {
-// Writes to an open file descriptor that it does not own, at the position it keeps itself (so a
-// writer may go back and rewrite a header). Its status holds the system's reason for the first
-// write that failed, or that was only partly taken (a full disk, a file size limit).
+// Writes to an open file descriptor that it does not own, strictly in order from wherever the
+// descriptor stands, so that a pipe, a device or a terminal takes it as well as a file. Its
+// status holds the system's reason for the first write that failed, or that was only partly
+// taken (a full disk, a file size limit, a reader that went away).
 class DescriptorOutputStream : public juce::OutputStream
 {
 public:
@@ -15,7 +16,7 @@ public:
     juce::Result getStatus() const { return status; }
 
     void flush() override {}
-    bool setPosition (juce::int64 newPosition) override;
+    bool setPosition (juce::int64 newPosition) override { return newPosition == position; }
     juce::int64 getPosition() override { return position; }
     bool write (const void* data, size_t bytes) override;
 

@@ -22,11 +22,12 @@ juce::int64 padded (juce::int64 size)
 }
 } // namespace
 
-FmtAndDataStream::FmtAndDataStream (std::unique_ptr<juce::InputStream> sourceToUse, const WavChunks& chunks)
+FmtAndDataStream::FmtAndDataStream (std::unique_ptr<juce::InputStream> sourceToUse, const juce::MemoryBlock& formatContent,
+                                    const ChunkSpan& data)
     : source (std::move (sourceToUse))
 {
-    const auto data = chunks.data.value_or (ChunkSpan {});
-    const auto formatAndData = 8 + padded (chunks.format.size) + 8 + padded (data.size);
+    const auto formatSize = (juce::int64) formatContent.getSize();
+    const auto formatAndData = 8 + padded (formatSize) + 8 + padded (data.size);
     const bool rf64 = 4 + formatAndData > (juce::int64) 0xffffffff;
 
     addMade (bytesOf ([&] (juce::MemoryOutputStream& out) {
@@ -50,17 +51,16 @@ FmtAndDataStream::FmtAndDataStream (std::unique_ptr<juce::InputStream> sourceToU
         }
 
         out.write ("fmt ", 4);
-        out.writeInt ((int) (juce::uint32) chunks.format.size);
-    }));
-    addFromSource (chunks.format);
+        out.writeInt ((int) (juce::uint32) formatSize);
+        out << formatContent;
 
-    addMade (bytesOf ([&] (juce::MemoryOutputStream& out) {
-        if ((chunks.format.size & 1) != 0)
+        if ((formatSize & 1) != 0)
             out.writeByte (0);
 
         out.write ("data", 4);
         out.writeInt (rf64 ? -1 : (int) (juce::uint32) data.size);
     }));
+    dataStart = totalLength;
     addFromSource (data);
 
     if ((data.size & 1) != 0)
@@ -111,7 +111,11 @@ int FmtAndDataStream::read (void* destination, int bytes)
         position += got;
 
         if (got < wanted)
-            break; // the file changed since its chunks were walked
+        {
+            if (! shortRead)
+                shortRead = position;
+            break;
+        }
     }
 
     return done;

@@ -6,55 +6,88 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <limits>
+#include <cmath>
 
 namespace calderinerender
 {
-juce::AudioBuffer<float> readWavAudio (std::unique_ptr<juce::InputStream> source, const juce::String& name,
-                                       double& sampleRate)
+namespace
+{
+juce::String describe (float sample)
+{
+    return std::isnan (sample) ? "NaN" : (sample > 0.0f ? "+Inf" : "-Inf");
+}
+} // namespace
+
+WavInput::WavInput (std::unique_ptr<juce::InputStream> source, const juce::String& nameToUse,
+                    std::function<juce::String()> readErrorToUse)
+    : name (nameToUse), readError (std::move (readErrorToUse))
 {
     WavChunks chunks;
     {
         juce::BufferedInputStream buffered (*source, 1 << 14); // a file of many small chunks is read in a few calls
         chunks = walkWavChunks (buffered, name);
+        checked = readWavFormat (buffered, chunks.format, name);
     }
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new FmtAndDataStream (std::move (source), chunks), true));
+    // Only whole frames are audio; the bytes of a frame cut short are left out of what the
+    // framework's reader is given.
+    auto data = chunks.data.value_or (ChunkSpan {});
+    const auto bytesPerFrame = checked.bytesPerFrame();
+    frames = data.size / bytesPerFrame;
+    partialFrameBytes = (int) (data.size % bytesPerFrame);
+    data.size = frames * bytesPerFrame;
 
-    if (reader == nullptr)
-        fail ("not a WAV file: " + name);
-
-    // The reader takes the header's 16-bit channel count as a signed number: 65535 arrives as
-    // 4294967295. The count is printed as the file holds it.
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail ("the input has " + juce::String (reader->numChannels & 0xffffu) + " channels; only mono and stereo are supported");
-
-    // The reader opens files whose samples it cannot decode (12-bit integers, floating point in
-    // anything but 32 bits) and then fills nothing while reporting success.
-    const bool decodable = reader->usesFloatingPointData ? reader->bitsPerSample == 32
-                                                         : (reader->bitsPerSample == 8 || reader->bitsPerSample == 16
-                                                            || reader->bitsPerSample == 24 || reader->bitsPerSample == 32);
-
-    if (! decodable)
-        fail ("cannot decode " + juce::String (reader->bitsPerSample) + "-bit "
-              + (reader->usesFloatingPointData ? "floating-point" : "integer") + " samples: " + name);
-
-    // The walk has shown that the file holds every byte of audio the header announces.
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+    if (frames <= 0)
         fail ("the input holds no usable audio: " + name);
 
-    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 768000.0))
-        fail ("unsupported sample rate " + juce::String (reader->sampleRate) + " Hz");
+    auto audio = std::make_unique<FmtAndDataStream> (std::move (source), formatChunkContent (checked), data);
+    stream = audio.get();
+    juce::WavAudioFormat wav;
+    reader.reset (wav.createReaderFor (audio.release(), true));
 
-    sampleRate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    buffer.clear(); // a new buffer holds whatever its memory held before
+    // It is handed a plain format the tool made itself: anything else would be a fault here.
+    if (reader == nullptr || reader->lengthInSamples != frames || reader->numChannels != (unsigned) checked.channels)
+        fail ("not a WAV file: " + name);
+}
 
-    if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
-        fail ("cannot read input file: " + name);
+WavInput::~WavInput() = default;
 
-    return buffer;
+int WavInput::read (juce::AudioBuffer<float>& buffer, int count)
+{
+    const auto n = (int) std::min<juce::int64> (std::min (count, buffer.getNumSamples()), frames - next);
+
+    if (n <= 0)
+        return 0;
+
+    reader->read (&buffer, 0, n, next, true, true);
+
+    // The framework's reader fills what it could not read with silence; that is no audio.
+    if (const auto shortAt = stream->firstShortRead())
+    {
+        const auto why = readError ? readError() : juce::String();
+        failAt ((*shortAt - stream->audioStart()) / checked.bytesPerFrame(),
+                "cannot be read" + (why.isNotEmpty() ? " (" + why + ")" : juce::String()));
+    }
+
+    // Integers are always finite. The first sample in time that is not, in the lowest channel, is named.
+    if (checked.floatingPoint)
+    {
+        const auto* const* channels = buffer.getArrayOfReadPointers();
+
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < checked.channels; ++c)
+                if (! std::isfinite (channels[c][i]))
+                    failAt (next + i, "holds a sample that is not a finite number (" + describe (channels[c][i])
+                                          + ") in channel " + juce::String (c + 1));
+    }
+
+    next += n;
+    return n;
+}
+
+void WavInput::failAt (juce::int64 frame, const juce::String& what) const
+{
+    fail ("the input " + what + " at frame " + juce::String (frame) + " ("
+          + juce::String ((double) frame / checked.sampleRate, 3) + " s): " + name);
 }
 } // namespace calderinerender

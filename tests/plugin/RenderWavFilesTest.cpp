@@ -1,0 +1,84 @@
+// The render tool's WAV reading and writing at the edges a whole run cannot reach cheaply: a file
+// that shrinks while it is read, and results whose sizes pass what 32 bits can say.
+
+#include "harness/TemporaryConfigFolder.h"
+#include "tests/plugin/RenderToolRun.h"
+#include "tools/calderine-render/DescriptorInputStream.h"
+#include "tools/calderine-render/Failure.h"
+#include "tools/calderine-render/FloatWavWriter.h"
+#include "tools/calderine-render/WavInput.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// The framework's reader fills what it cannot read with silence; the tool's reading stops there
+// instead, naming the frame, and whatever it read before is what the file held.
+TEST (RenderWavFiles, AFileThatShrinksWhileItIsReadStopsTheReadingWhereItsAudioEnds)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto file = folder.root().getChildFile ("in.wav");
+    const auto wav = rendertest::riffWav ({ rendertest::formatChunk (1, 1, 16), rendertest::sineData (1, 16, false, 4800) });
+    ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getSize()));
+
+    const auto path = file.getFullPathName();
+    auto stream = calderinerender::openRegularFile (path, path);
+    const auto* opened = stream.get();
+    calderinerender::WavInput input (std::move (stream), path, [opened] { return opened->error(); });
+    ASSERT_EQ (input.lengthInFrames(), 4800);
+
+    juce::AudioBuffer<float> block (1, 1000);
+    ASSERT_EQ (input.read (block, 1000), 1000);
+    EXPECT_EQ (rendertest::largestDifference (block, rendertest::sineSamples (1, 16, false, 1000)), 0.0f);
+
+    // Cut to 2000 frames: the next thousand are there, the thousand after them are not.
+    ASSERT_EQ (::truncate (path.toRawUTF8(), (off_t) (wav.getSize() - 2800 * 2)), 0);
+    EXPECT_EQ (input.read (block, 1000), 1000);
+
+    try
+    {
+        input.read (block, 1000);
+        FAIL() << "read past the end of a file that shrank";
+    }
+    catch (const calderinerender::Failure& failure)
+    {
+        EXPECT_EQ (failure.message, "the input cannot be read (the file ends there, shorter than when it was opened) at "
+                                    "frame 2000 (0.042 s): " + path);
+    }
+}
+
+// The header is written before the audio, so its sizes are right from the start: the framework's
+// reader finds the announced length in it, in a RIFF file up to the largest 32-bit sizes and in
+// an RF64 file past them.
+TEST (RenderWavFiles, TheResultsHeaderAnnouncesItsLengthInRiffOrRf64)
+{
+    constexpr juce::int64 largestRiff = (0xffffffffLL - 4 - 48 - 8) / 8; // stereo: 8 bytes a frame
+
+    struct Case
+    {
+        juce::int64 frames;
+        int channels;
+        const char* form;
+    };
+
+    const Case cases[] {
+        { 1, 1, "RIFF" }, { 4800, 2, "RIFF" }, { largestRiff, 2, "RIFF" }, { largestRiff + 1, 2, "RF64" },
+        { 3600LL * 192000, 2, "RF64" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto header = calderinerender::FloatWavWriter::header (c.channels, 192000, c.frames);
+        EXPECT_EQ (header.toString().substring (0, 4), c.form) << c.frames;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (new juce::MemoryInputStream (header, true), true));
+        ASSERT_NE (reader, nullptr) << c.frames;
+        EXPECT_EQ (reader->lengthInSamples, c.frames);
+        EXPECT_EQ (reader->numChannels, (unsigned) c.channels);
+        EXPECT_EQ (reader->sampleRate, 192000.0);
+        EXPECT_EQ (reader->bitsPerSample, 32u);
+        EXPECT_TRUE (reader->usesFloatingPointData);
+    }
+}
