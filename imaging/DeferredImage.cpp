@@ -1,6 +1,7 @@
 #include "imaging/DeferredImage.h"
 
 #include "imaging/PageBackedImage.h"
+#include "imaging/WorkerStart.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,6 +23,14 @@ namespace imaging
 namespace
 {
     std::atomic<size_t> madeOnDemand { 0 };
+    std::atomic<WorkerStart> workerStart { nullptr };
+
+    std::thread startWorker (std::function<void()> work)
+    {
+        if (auto start = workerStart.load())
+            return start (std::move (work));
+        return std::thread (std::move (work));
+    }
 
     class DeferredPixelData : public juce::ImagePixelData
     {
@@ -149,7 +158,7 @@ namespace
                         ended.push_back (std::move (slot.thread));
                     try
                     {
-                        slot.thread = std::thread ([this, &slot] { work (slot); });
+                        slot.thread = startWorker ([this, &slot] { work (slot); });
                         slot.working = true;
                     }
                     catch (const std::system_error&)
@@ -266,6 +275,11 @@ bool hasPixels (const juce::Image& image)
 {
     const auto* d = deferred (image);
     return d == nullptr || d->made();
+}
+
+void startWorkersWith (WorkerStart start)
+{
+    workerStart = start;
 }
 
 void makePixelsInBackground (const std::vector<juce::Image>& images)
