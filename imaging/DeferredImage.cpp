@@ -143,10 +143,9 @@ namespace
 
         void add (const std::vector<juce::Image>& images)
         {
-            // Both go after the lock is let go of: the threads taken out of their slots, joined
-            // whichever way this is left, and the images the queue gave up.
+            // The threads taken out of their slots, joined whichever way this is left, after the
+            // lock is let go of.
             EndedThreads ended;
-            std::deque<juce::Image> dropped;
             {
                 const std::lock_guard<std::mutex> hold (lock);
                 try
@@ -170,9 +169,11 @@ namespace
                 {
                     // No thread or no memory to be had: the pixels are made when first needed.
                     // With no worker running, nothing would ever take the queue, which would keep
-                    // its images (and their memory) alive until work is asked for again.
+                    // its images (and their memory) alive until work is asked for again. They are
+                    // let go of under the lock, as at shutdown: a deque to move them into, outside
+                    // it, might not be had either (even an empty one allocates).
                     if (running() == 0)
-                        dropped.swap (queue);
+                        queue.clear();
                 }
             }
             installShutdownHook();
