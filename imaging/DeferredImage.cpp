@@ -1,6 +1,7 @@
 #include "imaging/DeferredImage.h"
 
 #include "imaging/PageBackedImage.h"
+#include "imaging/WorkerStart.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,6 +23,14 @@ namespace imaging
 namespace
 {
     std::atomic<size_t> madeOnDemand { 0 };
+    std::atomic<WorkerStart> workerStart { nullptr };
+
+    std::thread startWorker (std::function<void()> work)
+    {
+        if (auto start = workerStart.load())
+            return start (std::move (work));
+        return std::thread (std::move (work));
+    }
 
     class DeferredPixelData : public juce::ImagePixelData
     {
@@ -122,9 +131,11 @@ namespace
 
     // The workers that make pixels ahead, each in a slot of its own. A worker starts when there is
     // work and no worker free for it, and ends when the queue is empty, marking its slot free
-    // first; its thread is joined when the slot is next used, by then past its last job, or when
-    // the framework shuts down (the plug-in being unloaded) or, failing that, when the program
-    // ends. So nothing that asks for work ever waits for a job being made.
+    // first. Its ended thread stays unjoined in the slot until the slot is next used, by then past
+    // its last job, or until the framework shuts down (the plug-in being unloaded) or, failing
+    // that, the program ends. So nothing that asks for work ever waits for a job being made.
+    // Where a worker cannot be started (no thread or no memory to be had), what no worker takes
+    // is made when first needed; asking for work never throws, as the host would not survive it.
     class Workers
     {
     public:
@@ -132,34 +143,39 @@ namespace
 
         void add (const std::vector<juce::Image>& images)
         {
-            std::vector<std::thread> ended;
+            // The threads taken out of their slots, joined whichever way this is left, after the
+            // lock is let go of.
+            EndedThreads ended;
             {
                 const std::lock_guard<std::mutex> hold (lock);
-                for (const auto& image : images)
-                    if (auto* d = deferred (image); d != nullptr && ! d->made())
-                        queue.push_back (image);
-
-                const auto most = std::min (mostWorkers, (size_t) std::max (1, usableCores() - 1));
-                for (size_t k = 0; k < most && running() < queue.size(); ++k)
+                try
                 {
-                    auto& slot = slots[k];
-                    if (slot.working)
-                        continue;
-                    if (slot.thread.joinable())
-                        ended.push_back (std::move (slot.thread));
-                    try
+                    for (const auto& image : images)
+                        if (auto* d = deferred (image); d != nullptr && ! d->made())
+                            queue.push_back (image);
+
+                    const auto most = std::min (mostWorkers, (size_t) std::max (1, usableCores() - 1));
+                    for (size_t k = 0; k < most && running() < queue.size(); ++k)
                     {
-                        slot.thread = std::thread ([this, &slot] { work (slot); });
+                        auto& slot = slots[k];
+                        if (slot.working)
+                            continue;
+                        ended.threads[k] = std::move (slot.thread);
+                        slot.thread = startWorker ([this, &slot] { work (slot); });
                         slot.working = true;
                     }
-                    catch (const std::system_error&)
-                    {
-                        break; // no thread to be had: the pixels are made when first needed
-                    }
+                }
+                catch (...)
+                {
+                    // No thread or no memory to be had: the pixels are made when first needed.
+                    // With no worker running, nothing would ever take the queue, which would keep
+                    // its images (and their memory) alive until work is asked for again. They are
+                    // let go of under the lock, as at shutdown: a deque to move them into, outside
+                    // it, might not be had either (even an empty one allocates).
+                    if (running() == 0)
+                        queue.clear();
                 }
             }
-            for (auto& t : ended)
-                t.join();
             installShutdownHook();
         }
 
@@ -185,6 +201,20 @@ namespace
         }
 
     private:
+        // Threads of ended workers, taken out of their slots; none allocates, and each is joined
+        // when this goes.
+        struct EndedThreads
+        {
+            ~EndedThreads()
+            {
+                for (auto& t : threads)
+                    if (t.joinable())
+                        t.join();
+            }
+
+            std::array<std::thread, mostWorkers> threads;
+        };
+
         struct Slot
         {
             std::thread thread;
@@ -238,8 +268,16 @@ namespace
 
         void installShutdownHook()
         {
-            if (! hookInstalled.exchange (true))
+            if (hookInstalled.exchange (true))
+                return;
+            try
+            {
                 new StopAtShutdown (*this);
+            }
+            catch (...)
+            {
+                hookInstalled = false; // tried again when work is next asked for
+            }
         }
 
         std::mutex lock;
@@ -266,6 +304,11 @@ bool hasPixels (const juce::Image& image)
 {
     const auto* d = deferred (image);
     return d == nullptr || d->made();
+}
+
+void startWorkersWith (WorkerStart start)
+{
+    workerStart = start;
 }
 
 void makePixelsInBackground (const std::vector<juce::Image>& images)

@@ -31,7 +31,8 @@ bool hasPixels (const juce::Image& image);
 
 /** Has the pixels of these deferred images made on worker threads, after everything asked for
     earlier; images with pixels, and ordinary images, are passed over, and so is an image that
-    nobody but the workers holds by the time its turn comes. Returns at once. */
+    nobody but the workers holds by the time its turn comes. Returns at once, and never throws:
+    where no worker can be started, the images are made when first needed. */
 void makePixelsInBackground (const std::vector<juce::Image>& images);
 
 /** Waits until the workers have made everything asked of them. */

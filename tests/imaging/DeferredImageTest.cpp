@@ -1,7 +1,9 @@
 // Images whose pixels are made on first use: they read, draw and clip like the image their maker
 // returns, the maker runs once however many threads want the pixels at the same moment, and the
-// workers that make pixels ahead end when their work is done.
+// workers that make pixels ahead end when their work is done; where none can start, the pixels
+// are made on first use.
 #include "imaging/DeferredImage.h"
+#include "imaging/WorkerStart.h"
 
 #include "tests/support/StoredPixels.h"
 
@@ -11,7 +13,9 @@
 #include <chrono>
 #include <dirent.h>
 #include <functional>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -238,4 +242,64 @@ TEST (DeferredImage, WorkersStopWithTheFrameworkAndWorkAgainWhenItStartsAgain)
     EXPECT_FALSE (gaveUp.load());
     EXPECT_EQ (testsupport::differingStoredPixels (slow, pattern (juce::Image::ARGB, 8, 8)), 0);
     EXPECT_EQ (testsupport::differingStoredPixels (next, pattern (juce::Image::ARGB, 8, 8)), 0);
+}
+
+// Starting a worker's thread can fail: no thread to be had, no memory for its state, or anything
+// else. Asking for work then neither throws nor ends the program, whether the slot it tried held
+// the thread of a worker that had ended or nothing; the image is made on first use, the queue,
+// which no worker would ever empty, does not keep it, and the workers work again once threads can
+// be had.
+TEST (DeferredImage, WhatNoWorkerCouldStartForIsMadeOnFirstUse)
+{
+    const struct
+    {
+        const char* name;
+        imaging::WorkerStart start;
+    } failures[] {
+        { "no thread to be had", [] (std::function<void()>) -> std::thread
+          { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); } },
+        { "no memory for the thread", [] (std::function<void()>) -> std::thread { throw std::bad_alloc(); } },
+        { "anything else", [] (std::function<void()>) -> std::thread { throw std::runtime_error ("no worker"); } },
+    };
+    const auto expected = pattern (juce::Image::ARGB, 8, 8);
+    const auto patterned = [] { return makeDeferredImage (juce::Image::ARGB, 8, 8, [] { return pattern (juce::Image::ARGB, 8, 8); }); };
+
+    for (const bool slotHeldAnEndedWorker : { false, true })
+    {
+        for (const auto& failure : failures)
+        {
+            SCOPED_TRACE (juce::String (failure.name) + (slotHeldAnEndedWorker ? ", slot held an ended worker" : ", slot empty"));
+
+            // The framework's shutdown joins every worker: no slot holds a thread.
+            juce::shutdownJuce_GUI();
+            juce::initialiseJuce_GUI();
+            if (slotHeldAnEndedWorker)
+            {
+                // A worker makes this and ends; its thread stays in its slot, ended but not joined.
+                const auto madeAhead = patterned();
+                imaging::makePixelsInBackground ({ madeAhead });
+                imaging::waitForBackgroundPixels();
+                ASSERT_TRUE (hasPixels (madeAhead));
+            }
+
+            const auto onDemandBefore = imaging::pixelsMadeOnDemand();
+            const auto image = patterned();
+            imaging::startWorkersWith (failure.start);
+            EXPECT_NO_THROW (imaging::makePixelsInBackground ({ image }));
+            imaging::startWorkersWith (nullptr);
+
+            // No worker is left marked as working, and none holds the image or ever will.
+            imaging::waitForBackgroundPixels();
+            EXPECT_EQ (image.getReferenceCount(), 1);
+            EXPECT_FALSE (hasPixels (image));
+            EXPECT_EQ (testsupport::differingStoredPixels (image, expected), 0);
+            EXPECT_EQ (imaging::pixelsMadeOnDemand(), onDemandBefore + 1);
+
+            // Threads to be had again: the workers make what is asked.
+            const auto later = patterned();
+            imaging::makePixelsInBackground ({ later });
+            imaging::waitForBackgroundPixels();
+            EXPECT_TRUE (hasPixels (later));
+        }
+    }
 }
