@@ -445,7 +445,8 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
 
         args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", hosttest::bundle().getFullPathName(), "--in",
                          c.input.getFullPathName(), "--out", output.getFullPathName() });
-        const auto result = testsupport::runProgram (args, c.exitCode == -1 ? 3000 : 60000);
+        // The output is claimed before anything else is done, long before the hour is rendered.
+        const auto result = testsupport::runProgram (args, c.exitCode == -1 ? 1500 : 60000);
         EXPECT_EQ (result.exitCode, c.exitCode) << c.name << ": " << result.err;
 
         auto entries = snapshot (outputs);
