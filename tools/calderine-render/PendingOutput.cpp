@@ -83,10 +83,10 @@ PendingOutput::PendingOutput (const juce::String& pathToUse, const juce::String&
         return;
     }
 
-    // A name ending in "/" means a folder, as it does to the shell, whether or not it exists.
     if (path.empty())
         failToWrite (ENOENT);
 
+    // A name ending in "/" means a folder, as it does to the shell, whether or not it exists.
     if (path.back() == '/')
         failToWrite (EISDIR);
 
@@ -217,12 +217,10 @@ void PendingOutput::claimReplacement (const std::string& target, const struct st
     if (descriptor < 0)
         failToWrite (errno);
 
-    ownsDescriptor = true;
+    claimStream (descriptor, true);
 
     if (existing != nullptr && ::fchmod (descriptor, existing->st_mode & 07777) != 0)
         failToWrite (errno);
-
-    output = std::make_unique<DescriptorOutputStream> (descriptor);
 }
 
 bool PendingOutput::linkUnnamed (const std::string& name) const
