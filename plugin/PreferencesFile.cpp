@@ -1,10 +1,12 @@
 #include "plugin/PreferencesFile.h"
 #include "plugin/GuardedXml.h"
+#include "plugin/Utf8Text.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -84,11 +86,18 @@ juce::File folder()
    #if JUCE_LINUX || JUCE_BSD
     // Only a path from the root counts: the framework would take "~/x" as absolute too, but the
     // convention treats anything not starting with "/" as relative and so invalid.
-    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto base = configHome.startsWithChar ('/')
-                          ? juce::File (configHome)
-                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
-    return base.getChildFile ("Tarnwick");
+    // A value that is not UTF-8 cannot name a folder here, and is ignored as a relative one is.
+    // A home that is not UTF-8 leaves no folder at all: the framework's own reading of HOME
+    // would convert it unchecked.
+    const auto* configHome = std::getenv ("XDG_CONFIG_HOME");
+
+    if (configHome != nullptr && configHome[0] == '/' && utf8text::isValid (configHome))
+        return juce::File (juce::String::fromUTF8 (configHome)).getChildFile ("Tarnwick");
+
+    if (const auto* home = std::getenv ("HOME"); home != nullptr && ! utf8text::isValid (home))
+        return {};
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config").getChildFile ("Tarnwick");
    #else
     return fileOptions().getDefaultFile().getParentDirectory();
    #endif
@@ -96,7 +105,8 @@ juce::File folder()
 
 juce::File file()
 {
-    return folder().getChildFile ("Calderine.settings");
+    const auto where = folder();
+    return where == juce::File() ? juce::File() : where.getChildFile ("Calderine.settings");
 }
 
 int validatedAppearance (const juce::var& value)
@@ -140,7 +150,7 @@ bool writeDefaultAppearance (const juce::File& preferencesFile, int appearance)
     if (appearance != 0 && appearance != 1)
         return false;
 
-    if (! preferencesFile.getParentDirectory().createDirectory())
+    if (preferencesFile == juce::File() || ! preferencesFile.getParentDirectory().createDirectory())
         return false;
 
     juce::XmlElement root ("CalderinePreferences");

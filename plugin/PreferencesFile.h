@@ -9,7 +9,8 @@ namespace preferences
 {
 // The folder that holds the file. On Linux it follows the XDG base-directory convention:
 // $XDG_CONFIG_HOME/Tarnwick, with ~/.config standing in for the variable when it is unset,
-// empty or not an absolute path (JUCE's own Linux default would put it in ~/Tarnwick). On
+// empty, not an absolute path or not UTF-8 (JUCE's own Linux default would put it in ~/Tarnwick);
+// none (juce::File(), which is never read or written) when HOME is set but not UTF-8. On
 // other systems it is the folder of juce::PropertiesFile's default file for our options
 // (~/Library/Application Support/Tarnwick on macOS). Read from the environment at each call.
 juce::File folder();

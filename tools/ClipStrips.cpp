@@ -8,6 +8,7 @@
 // The frames come from the compiled-in catalogue, or from a folder of freshly drawn images
 // (the generator's output) with --from. The default output is artwork-clip-strips.png in the
 // current folder.
+#include "harness/CommandLineText.h"
 #include "PictureSheets.h"
 #include "artwork/generator/Style.h"
 #include "scene/FrameTables.h"
@@ -78,14 +79,15 @@ std::vector<Strip> strips()
 
 int main (int argc, char** argv)
 {
+    const auto args = commandline::textArgumentsOrExit (argc, argv, "calderine-clip-strips");
     juce::ScopedJuceInitialiser_GUI juceInit;
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     juce::File output = cwd.getChildFile ("artwork-clip-strips.png"), folder;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 0; i < args.size(); ++i)
     {
-        const juce::String argument (argv[i]);
-        if (argument == "--from" && i + 1 < argc)
-            folder = cwd.getChildFile (argv[++i]);
+        const auto& argument = args[i];
+        if (argument == "--from" && i + 1 < args.size())
+            folder = cwd.getChildFile (args[++i]);
         else if (argument.startsWith ("-"))
         {
             std::cerr << "usage: calderine-clip-strips [output PNG] [--from <folder of drawn PNGs>]\n";

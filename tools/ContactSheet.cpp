@@ -1,6 +1,7 @@
 // calderine-contact-sheet: every image of the compiled-in artwork catalogue scaled down on one
 // sheet with its name, size and colour type, written as a PNG (default:
 // artwork-contact-sheet.png in the current folder). Images with alpha lie on a checkerboard.
+#include "harness/CommandLineText.h"
 #include "KorvaneArtwork.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -27,8 +28,9 @@ namespace
 
 int main (int argc, char** argv)
 {
+    const auto args = commandline::textArgumentsOrExit (argc, argv, "calderine-contact-sheet");
     auto target = juce::File::getCurrentWorkingDirectory().getChildFile (
-        argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String ("artwork-contact-sheet.png"));
+        args.isEmpty() ? juce::String ("artwork-contact-sheet.png") : args[0]);
 
     const int count = KorvaneArtwork::namedResourceListSize;
     const int rows = (count + columns - 1) / columns;

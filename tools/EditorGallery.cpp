@@ -6,6 +6,7 @@
 //
 //   calderine-editor-gallery [output folder]     (default: the build folder)
 
+#include "harness/CommandLineText.h"
 #include "editor/KorvaneDetailsPane.h"
 #include "editor/KorvaneEditor.h"
 #include "editor/KorvaneFonts.h"
@@ -266,8 +267,9 @@ bool writeEditorPictures (const juce::File& folder)
 
 int main (int argc, char** argv)
 {
+    const auto args = commandline::textArgumentsOrExit (argc, argv, "calderine-editor-gallery");
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : juce::File (CALDERINE_BUILD_FOLDER);
+    const auto folder = args.isEmpty() ? juce::File (CALDERINE_BUILD_FOLDER) : juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     if (! folder.isDirectory() && ! folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << std::endl;

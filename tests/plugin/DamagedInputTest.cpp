@@ -237,7 +237,9 @@ std::vector<Row> rows()
         { "render: floating point declaring 11 bits", Through::render, bytes (rendertest::handMadeWav (3, 1, 11, 4800)),
           "cannot decode 11-bit floating-point samples: {file}" },
         { "render: 65535 channels", Through::render, bytes (channels65535),
-          "the input has 65535 channels; only mono and stereo are supported" },
+          "the input has 65535 channels; only mono and stereo are supported: {file}" },
+        { "render: 3 channels", Through::render, bytes (rendertest::handMadeWav (1, 3, 16, 4800)),
+          "the input has 3 channels; only mono and stereo are supported: {file}" },
 
         // Every field of the format is checked before the framework's reader sees one: it
         // divided by the sample rate taken as a signed number (INT_MIN / -1 killed the tool),
@@ -262,7 +264,7 @@ std::vector<Row> rows()
           wav ({ rendertest::extensibleFormatChunk (false, 1, 16, 24), monoAudio }),
           "the input's valid bits per sample are 24, more than its 16-bit samples hold: {file}" },
         { "render: 0 channels", Through::render, wav ({ monoFormatWith (1, 0, 48000, 16, 2), monoAudio }),
-          "the input has 0 channels; only mono and stereo are supported" },
+          "the input has 0 channels; only mono and stereo are supported: {file}" },
         { "render: 0-bit samples", Through::render, wav ({ monoFormatWith (1, 1, 48000, 0, 2), monoAudio }),
           "cannot decode 0-bit integer samples: {file}" },
         { "render: 7-bit samples", Through::render, wav ({ monoFormatWith (1, 1, 48000, 7, 1), monoAudio }),

@@ -308,7 +308,7 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
         { "not a WAV", { "--plugin", bundle, "--in", text.getFullPathName() }, out, 1,
           "not a WAV file: " + text.getFullPathName() },
         { "six channels", { "--plugin", bundle, "--in", surround.getFullPathName() }, out, 1,
-          "the input has 6 channels; only mono and stereo are supported" },
+          "the input has 6 channels; only mono and stereo are supported: " + surround.getFullPathName() },
         { "header announcing more than the file holds", { "--plugin", bundle, "--in", lying.getFullPathName() }, out, 1,
           "the input is cut short: its \"data\" chunk declares 2147483632 bytes, the file holds 14400: "
               + lying.getFullPathName() },

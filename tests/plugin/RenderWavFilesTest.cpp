@@ -22,7 +22,7 @@ TEST (RenderWavFiles, AFileThatShrinksWhileItIsReadStopsTheReadingWhereItsAudioE
     ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getSize()));
 
     const auto path = file.getFullPathName();
-    auto stream = calderinerender::openRegularFile (path, path);
+    auto stream = calderinerender::openRegularFile (path.toStdString(), path);
     const auto* opened = stream.get();
     calderinerender::WavInput input (std::move (stream), path, [opened] { return opened->error(); });
     ASSERT_EQ (input.lengthInFrames(), 4800);

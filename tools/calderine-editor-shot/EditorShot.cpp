@@ -3,6 +3,7 @@
 // saves what the X server shows, asks for a size of 1000 x 700 and reports the size the plug-in
 // accepts, loads a state with the Serious appearance and saves a second picture.
 
+#include "harness/CommandLineText.h"
 #include "harness/Vst3Hosting.h"
 #include "harness/XWindowManagerAtoms.h"
 #include "tools/calderine-editor-shot/XWindowCapture.h"
@@ -329,12 +330,9 @@ int main (int argc, char** argv)
 {
     // The framework's first window fails on an X server without a window manager unless the
     // window-manager atoms exist.
+    const auto args = commandline::textArgumentsOrExit (argc, argv, "calderine-editor-shot");
     calderinex11::ensureWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI gui;
-
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
 
     try
     {

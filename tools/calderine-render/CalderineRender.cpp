@@ -2,6 +2,7 @@
 // framework's VST3 hosting as a DAW does, sets parameters in their own units, renders a WAV
 // file (or a built-in demo of drums and bass) through it and reports what it did.
 
+#include "harness/CommandLineText.h"
 #include "tools/calderine-render/BundleCheck.h"
 #include "tools/calderine-render/DemoSignal.h"
 #include "tools/calderine-render/DescriptorInputStream.h"
@@ -15,11 +16,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -34,22 +40,53 @@ const char* const usage =
     "                        [--drive dB] [--tilt dB/oct] [--mix %] [--output dB]\n"
     "                        [--quality great|good] [--bypass on|off]\n"
     "Without --in it renders a built-in demo of drums and bass. The plug-in defaults to\n"
-    "~/.vst3/Calderine.vst3, the result to calderine-render.wav; --out - writes it to standard\n"
-    "output (and the report to standard error).\n";
+    "~/.vst3/Calderine.vst3, the result to calderine-render.wav. --in - reads the WAV from\n"
+    "standard input, --out - writes it to standard output (and the report to standard error).\n";
 
+// Which of the standard descriptors were closed when the program started.
+struct StandardStreams
+{
+    bool inputClosed = false;
+    bool outputClosed = false;
+};
+
+// Opens /dev/null on each of descriptors 0 to 2 that is closed, before anything else opens a
+// file: the framework's message socket, the input or the output would take the number and be
+// taken for standard input, output or error.
+StandardStreams openClosedStandardStreams()
+{
+    bool closed[3] {};
+
+    for (int descriptor = 0; descriptor < 3; ++descriptor)
+    {
+        closed[descriptor] = ::fcntl (descriptor, F_GETFD) < 0 && errno == EBADF;
+
+        if (closed[descriptor] && ::open ("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY) != descriptor)
+            std::_Exit (125); // no /dev/null: nothing can be said, nor safely done
+    }
+
+    return { closed[0], closed[1] };
+}
+
+// File names are the system's bytes, taken as given; everything else an option takes is text.
 struct Options
 {
     juce::File plugin = juce::File ("~/.vst3/Calderine.vst3");
-    std::optional<juce::String> input; // as given
-    juce::String output = "calderine-render.wav"; // as given: "-", or a path whose trailing "/" counts
+    std::optional<std::string> input; // as given: "-" for standard input
+    std::string output = "calderine-render.wav"; // as given: "-", or a path whose trailing "/" counts
     std::vector<calderinerender::Setting> settings;
 };
 
-Options parseArguments (const juce::StringArray& args)
+juce::String readable (const std::string& bytes)
+{
+    return commandline::readable (bytes);
+}
+
+Options parseArguments (const std::vector<std::string>& args)
 {
     Options options;
 
-    for (int i = 0; i < args.size(); ++i)
+    for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
 
@@ -59,34 +96,59 @@ Options parseArguments (const juce::StringArray& args)
             std::exit (0);
         }
 
-        if (! arg.startsWith ("--"))
-            fail ("unexpected argument \"" + arg + "\" (see --help)");
+        if (arg.rfind ("--", 0) != 0)
+            fail ("unexpected argument \"" + readable (arg) + "\" (see --help)");
 
         if (i + 1 >= args.size())
-            fail ("option " + arg + " needs a value");
+            fail ("option " + readable (arg) + " needs a value");
 
-        const auto key = arg.substring (2);
-        const auto value = args[++i];
+        const auto key = arg.substr (2);
+        const auto& value = args[++i];
 
-        if (key == "plugin")
-            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (key == "in")
+        if (key == "in")
             options.input = value;
         else if (key == "out")
             options.output = value;
-        else if (calderinerender::isParameterOption (key))
-            options.settings.push_back (calderinerender::readSetting (key, value));
+        else if (key == "plugin")
+        {
+            // The framework loads bundles by names it holds as text.
+            const auto text = commandline::asText (value);
+
+            if (! text)
+                fail ("the plug-in's path is not valid UTF-8, and the framework loads bundles by text names: "
+                      + readable (value));
+
+            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (*text);
+        }
+        else if (const auto id = commandline::asText (key); id && calderinerender::isParameterOption (*id))
+        {
+            const auto text = commandline::asText (value);
+
+            if (! text)
+                fail ("the value of --" + *id + " is not valid UTF-8: " + readable (value));
+
+            options.settings.push_back (calderinerender::readSetting (*id, *text));
+        }
         else
-            fail ("unknown parameter id \"" + key + "\" (known: drive, tilt, mix, output, bypass, quality)");
+            fail ("unknown parameter id \"" + readable (key) + "\" (known: drive, tilt, mix, output, bypass, quality)");
     }
 
     return options;
 }
 
-// A path as the user gave it, made absolute for messages without changing what it names.
-juce::String shownPath (const juce::String& path)
+// A path as the user gave it, made absolute for messages without changing what it names, each
+// byte that is not UTF-8 shown as \xNN.
+juce::String shownPath (const std::string& path)
 {
-    return path.startsWithChar ('/') ? path : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path;
+    if (path.empty() || path.front() == '/')
+        return readable (path);
+
+    std::vector<char> folder (4096);
+
+    while (::getcwd (folder.data(), folder.size()) == nullptr && errno == ERANGE)
+        folder.resize (folder.size() * 2);
+
+    return readable (std::string (folder.data()) + "/" + path);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate)
@@ -115,39 +177,39 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     return instance;
 }
 
-int run (const juce::StringArray& args)
+int run (const std::vector<std::string>& args, const StandardStreams& standardStreams)
 {
     const auto options = parseArguments (args);
 
     // Claimed first, so that an output that cannot be written stops the run before any work.
     const auto shownOutput = options.output == "-" ? juce::String ("standard output") : shownPath (options.output);
-    calderinerender::PendingOutput result (options.output, shownOutput);
+    calderinerender::PendingOutput result (options.output, shownOutput, standardStreams.outputClosed);
 
     // Standard output carries the result when it is the destination, and the report goes to
     // standard error instead.
     auto& report = result.isStandardOutput() ? std::cerr : std::cout;
 
-    // The input: a WAV file, read block by block as it is rendered, or the demo.
+    // The input: a WAV file or stream, read block by block as it is rendered, or the demo. The
+    // length of a stream may be known only when it ends.
     std::unique_ptr<calderinerender::WavInput> input;
     juce::AudioBuffer<float> demo;
     juce::uint32 sampleRate = (juce::uint32) demoSampleRate;
     int channels = 2;
-    juce::int64 length = 0;
+    std::optional<juce::int64> length;
+    juce::String shownInput ("built-in demo");
 
     if (options.input)
     {
-        const auto shownInput = shownPath (*options.input);
-        auto file = calderinerender::openRegularFile (*options.input, shownInput);
-        const auto* opened = file.get();
-        input = std::make_unique<calderinerender::WavInput> (std::move (file), shownInput,
+        const bool fromStandardInput = *options.input == "-";
+        shownInput = fromStandardInput ? juce::String ("standard input") : shownPath (*options.input);
+        auto source = fromStandardInput ? calderinerender::openStandardInput (standardStreams.inputClosed)
+                                        : calderinerender::openRegularFile (*options.input, shownInput);
+        const auto* opened = source.get();
+        input = std::make_unique<calderinerender::WavInput> (std::move (source), shownInput,
                                                              [opened] { return opened->error(); });
         sampleRate = input->format().sampleRate;
         channels = input->format().channels;
         length = input->lengthInFrames();
-
-        if (const auto ignored = input->ignoredBytes(); ignored > 0)
-            std::cerr << "calderine-render: the input's audio ends " << ignored << " byte" << (ignored > 1 ? "s" : "")
-                      << " into a frame; only its whole frames are rendered" << std::endl;
     }
     else
     {
@@ -158,7 +220,7 @@ int run (const juce::StringArray& args)
     // The header goes first: a destination that takes nothing (a full disk or device) stops the
     // run before the plug-in is loaded.
     auto& stream = result.stream();
-    calderinerender::FloatWavWriter writer (stream, channels, sampleRate, length);
+    calderinerender::FloatWavWriter writer (stream, channels, sampleRate, length, stream.takesNewPositions());
 
     if (stream.getStatus().failed())
         result.failToWrite (stream.getStatus().getErrorMessage());
@@ -173,7 +235,9 @@ int run (const juce::StringArray& args)
     if (! plugin->setBusesLayout (layout))
         fail ("the plug-in refuses a " + juce::String (channels) + "-channel layout");
 
-    const auto used = calderinerender::applySettings (*plugin, options.settings, std::cerr);
+    // Said with the report, once the run has succeeded: a run that fails says one line only.
+    std::ostringstream notes;
+    const auto used = calderinerender::applySettings (*plugin, options.settings, notes);
 
     // The parameters reach the plug-in with the first block; preparing again afterwards lets
     // the render start at the chosen settings instead of gliding there.
@@ -187,7 +251,6 @@ int run (const juce::StringArray& args)
 
     const int latency = juce::jmax (0, plugin->getLatencySamples());
 
-    // The report is printed once the result is in place: a run that fails says one line only.
     std::ostringstream settingsReport;
     settingsReport << "plug-in:    " << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
                    << plugin->getPluginDescription().manufacturerName << " (" << options.plugin.getFullPathName() << ")\n"
@@ -196,36 +259,49 @@ int run (const juce::StringArray& args)
 
     // Rendered block by block, read, processed and written in order, with the plug-in's latency
     // compensated: the input is followed by `latency` frames of silence, and the first `latency`
-    // frames that come out are dropped. Nothing grows with the input's length.
+    // frames that come out are dropped. Nothing grows with the input's length. A stream's length
+    // is learnt in the block where it ends, before that block is processed, so the blocks are
+    // those of an input whose length was known from the start.
     calderinerender::SignalLevels inputLevels, outputLevels;
-    const auto total = length + latency;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    for (juce::int64 start = 0; start < total; start += blockSize)
+    for (juce::int64 start = 0;; start += blockSize)
     {
-        const int n = (int) std::min<juce::int64> (blockSize, total - start);
-        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
-        view.clear();
-
-        if (start < length)
+        if (! length || start < *length)
         {
-            const int wanted = (int) std::min<juce::int64> (n, length - start);
+            juce::AudioBuffer<float> whole (block.getArrayOfWritePointers(), channels, blockSize);
+            const int wanted = length ? (int) std::min<juce::int64> (blockSize, *length - start) : blockSize;
+            whole.clear();
+
+            int got = wanted;
 
             if (input != nullptr)
-                input->read (view, wanted);
+                got = input->read (whole, wanted);
             else
                 for (int c = 0; c < channels; ++c)
-                    view.copyFrom (c, 0, demo, c, (int) start, wanted);
+                    whole.copyFrom (c, 0, demo, c, (int) start, wanted);
 
-            inputLevels.add (view, 0, wanted);
+            if (got < wanted)
+                length = start + got;
+
+            inputLevels.add (whole, 0, got);
         }
+
+        if (length && start >= *length + latency)
+            break;
+
+        const int n = length ? (int) std::min<juce::int64> (blockSize, *length + latency - start) : blockSize;
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
+
+        if (length && start >= *length)
+            view.clear();
 
         midi.clear();
         plugin->processBlock (view, midi);
 
         // The frames of this block that are the output's, after the latency and up to its length.
         const auto first = (int) std::min<juce::int64> (n, std::max<juce::int64> (0, latency - start));
-        const auto last = (int) std::min<juce::int64> (n, length + latency - start);
+        const auto last = length ? (int) std::min<juce::int64> (n, *length + latency - start) : n;
 
         if (last > first)
         {
@@ -244,10 +320,14 @@ int run (const juce::StringArray& args)
     plugin->releaseResources();
     result.commit();
 
-    const auto audioSeconds = (double) length / sampleRate;
-    report << settingsReport.str() << "input:      " << (options.input ? shownPath (*options.input) : juce::String ("built-in demo")) << ", "
-           << channels << " ch, " << sampleRate << " Hz, " << juce::String (audioSeconds, 2) << " s, "
-           << inputLevels.describe() << "\n"
+    if (input != nullptr)
+        for (const auto& note : input->notes())
+            notes << "calderine-render: " << note << "\n";
+
+    const auto audioSeconds = (double) *length / sampleRate;
+    std::cerr << notes.str() << std::flush;
+    report << settingsReport.str() << "input:      " << shownInput << ", " << channels << " ch, " << sampleRate << " Hz, "
+           << juce::String (audioSeconds, 2) << " s, " << inputLevels.describe() << "\n"
            << "output:     " << shownOutput << ", " << outputLevels.describe() << "\n"
            << "realtime:   " << juce::String (seconds > 0.0 ? audioSeconds / seconds : 0.0, 1) << "x ("
            << juce::String (seconds, 2) << " s to read, render and write " << juce::String (audioSeconds, 2) << " s)"
@@ -258,18 +338,22 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char* argv[])
 {
-    // A reader of the output that goes away is a failed write with its reason, not a silent end.
+    const auto standardStreams = openClosedStandardStreams();
+
+    // A reader of the output that goes away is a failed write with its reason, not a silent end;
+    // so is a file size limit ("File too large"), which leaves an existing output untouched.
     std::signal (SIGPIPE, SIG_IGN);
+    std::signal (SIGXFSZ, SIG_IGN);
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const std::vector<std::string> args (argv + 1, argv + argc);
 
     try
     {
-        return run (args);
+        if (const auto fault = commandline::environmentFault())
+            fail (*fault);
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        return run (args, standardStreams);
     }
     catch (const calderinerender::Failure& failure)
     {

@@ -5,13 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace calderinerender
 {
-DescriptorInputStream::DescriptorInputStream (int ownedDescriptor, juce::int64 lengthToUse)
-    : descriptor (ownedDescriptor), length (lengthToUse)
+DescriptorInputStream::DescriptorInputStream (int ownedDescriptor, std::optional<juce::int64> fileLength)
+    : descriptor (ownedDescriptor), length (fileLength)
 {
 }
 
@@ -22,14 +23,33 @@ DescriptorInputStream::~DescriptorInputStream()
 
 bool DescriptorInputStream::setPosition (juce::int64 newPosition)
 {
-    position = juce::jlimit ((juce::int64) 0, length, newPosition);
-    return true;
+    if (length)
+    {
+        position = juce::jlimit ((juce::int64) 0, *length, newPosition);
+        return true;
+    }
+
+    char dropped[16384];
+
+    while (position < newPosition)
+    {
+        const auto wanted = (int) std::min<juce::int64> ((juce::int64) sizeof (dropped), newPosition - position);
+
+        if (readFromStream (dropped, wanted) < wanted)
+            return false;
+    }
+
+    return position == newPosition;
 }
 
 int DescriptorInputStream::read (void* destination, int bytes)
 {
     auto* next = static_cast<char*> (destination);
-    const auto wanted = (int) std::min<juce::int64> (juce::jmax (0, bytes), length - position);
+
+    if (! length)
+        return readFromStream (next, juce::jmax (0, bytes));
+
+    const auto wanted = (int) std::min<juce::int64> (juce::jmax (0, bytes), *length - position);
     int done = 0;
 
     while (done < wanted)
@@ -53,10 +73,47 @@ int DescriptorInputStream::read (void* destination, int bytes)
     return done;
 }
 
-std::unique_ptr<DescriptorInputStream> openRegularFile (const juce::String& path, const juce::String& name)
+// A pipe hands over what its writer has written so far: reads go on until the bytes wanted are
+// there or the writer has closed its end.
+int DescriptorInputStream::readFromStream (char* destination, int wanted)
+{
+    int done = 0;
+
+    while (done < wanted && ! ended)
+    {
+        const auto got = ::read (descriptor, destination + done, (size_t) (wanted - done));
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        // Standard input left non-blocking by whoever shares it: wait until it has more.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            pollfd ready { descriptor, POLLIN, 0 };
+            ::poll (&ready, 1, -1);
+            continue;
+        }
+
+        if (got <= 0)
+        {
+            if (got < 0)
+                lastError = juce::String (std::strerror (errno));
+
+            ended = true;
+            break;
+        }
+
+        done += (int) got;
+        position += got;
+    }
+
+    return done;
+}
+
+std::unique_ptr<DescriptorInputStream> openRegularFile (const std::string& path, const juce::String& name)
 {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const auto descriptor = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
     if (descriptor < 0)
     {
@@ -75,5 +132,19 @@ std::unique_ptr<DescriptorInputStream> openRegularFile (const juce::String& path
     }
 
     return std::make_unique<DescriptorInputStream> (descriptor, (juce::int64) status.st_size);
+}
+
+std::unique_ptr<DescriptorInputStream> openStandardInput (bool wasClosed)
+{
+    if (wasClosed)
+        fail ("cannot read standard input: it is closed");
+
+    // A descriptor of its own, so that the stream's closing leaves standard input to the process.
+    const auto descriptor = ::fcntl (STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+
+    if (descriptor < 0)
+        fail ("cannot read standard input (" + juce::String (std::strerror (errno)) + ")");
+
+    return std::make_unique<DescriptorInputStream> (descriptor, std::nullopt);
 }
 } // namespace calderinerender

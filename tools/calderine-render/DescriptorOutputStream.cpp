@@ -7,6 +7,18 @@
 
 namespace calderinerender
 {
+bool DescriptorOutputStream::setPosition (juce::int64 newPosition)
+{
+    if (newPosition == position)
+        return true;
+
+    if (! canGoBack || status.failed() || ::lseek (descriptor, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
+        return false;
+
+    position = newPosition;
+    return true;
+}
+
 bool DescriptorOutputStream::write (const void* data, size_t bytes)
 {
     if (status.failed())

@@ -1,20 +1,22 @@
 #include "tools/calderine-render/PendingOutput.h"
 
-#include "tools/calderine-render/Failure.h"
+#include "tools/calderine-render/FileIdentity.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace calderinerender
 {
 namespace
 {
+using Way = DestinationPlan::Way;
+
 // A short name for what is linked or created beside the destination: short, so that it fits
 // wherever the destination's own name does, however long that is.
 std::string temporaryName (const char* suffix)
@@ -35,176 +37,82 @@ bool lacksUnnamedFiles (int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-bool sameFile (const struct stat& a, const struct stat& b)
+// The folder for temporary files: TMPDIR when it names one from the root, else /tmp.
+std::string temporaryFolderPath()
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The name a path leads to through symbolic links, followed as opening it would; for a path
-// that names nothing, or a dangling link, the name that creating it would create. Fails with
-// errno set (ELOOP for a cycle).
-bool followLinks (std::string& path)
-{
-    for (int hops = 0; hops < 40; ++hops)
-    {
-        struct stat status {};
-
-        if (::lstat (path.c_str(), &status) != 0)
-            return errno == ENOENT;
-
-        if (! S_ISLNK (status.st_mode))
-            return true;
-
-        char target[PATH_MAX];
-        const auto length = ::readlink (path.c_str(), target, sizeof (target));
-
-        if (length < 0 || length == (ssize_t) sizeof (target))
-            return false;
-
-        const std::string link (target, (size_t) length);
-        const auto slash = path.rfind ('/');
-        path = link.front() == '/' || slash == std::string::npos ? link : path.substr (0, slash + 1) + link;
-    }
-
-    errno = ELOOP;
-    return false;
+    const auto* named = std::getenv ("TMPDIR");
+    return named != nullptr && named[0] == '/' ? std::string (named) : std::string ("/tmp");
 }
 } // namespace
 
-PendingOutput::PendingOutput (const juce::String& pathToUse, const juce::String& shownToUse)
-    : shown (shownToUse)
+PendingOutput::PendingOutput (const std::string& path, const juce::String& shownToUse, bool standardOutputClosed)
+    : shown (shownToUse), plan (planDestination (path, shownToUse, standardOutputClosed))
 {
-    const auto path = pathToUse.toStdString();
-
-    if (path == "-")
+    if (plan.way == Way::stream)
     {
-        standardOutput = true;
-        claimStream (STDOUT_FILENO, false);
+        descriptor = plan.descriptor;
+        output = std::make_unique<DescriptorOutputStream> (descriptor);
         return;
     }
 
-    if (path.empty())
-        failToWrite (ENOENT);
+    folder = ::open (plan.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 
-    // A name ending in "/" means a folder, as it does to the shell, whether or not it exists.
-    if (path.back() == '/')
-        failToWrite (EISDIR);
-
-    struct stat status {};
-
-    if (::stat (path.c_str(), &status) == 0)
-    {
-        struct stat out {};
-        standardOutput = ::fstat (STDOUT_FILENO, &out) == 0 && sameFile (out, status);
-
-        if (standardOutput)
-            claimStream (STDOUT_FILENO, false);
-        else if (S_ISDIR (status.st_mode))
-            failToWrite (EISDIR);
-        else if (! S_ISREG (status.st_mode))
-        {
-            // Opened as a shell's redirection opens it, never created or truncated: a FIFO waits
-            // here for its reader.
-            const auto opened = ::open (path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-
-            if (opened < 0)
-                failToWrite (errno);
-
-            claimStream (opened, true);
-        }
-        else
-        {
-            char* resolved = ::realpath (path.c_str(), nullptr);
-
-            if (resolved == nullptr)
-                failToWrite (errno);
-
-            const std::string target (resolved);
-            std::free (resolved);
-
-            // Root may write anywhere, so the permission bits are asked as well as the system.
-            if ((status.st_mode & 0222) == 0)
-                failToWrite ("the file is write-protected");
-
-            if (::access (target.c_str(), W_OK) != 0)
-                failToWrite (errno);
-
-            claimReplacement (target, &status);
-        }
-
-        return;
-    }
-
-    if (errno != ENOENT)
-        failToWrite (errno); // a name too long, a folder on the way that is a file, a loop...
-
-    auto target = path;
-
-    if (! followLinks (target))
+    if (folder < 0)
         failToWrite (errno);
 
-    claimReplacement (target, nullptr);
+    openUnfinished (plan.way == Way::copyInPlace && ! plan.folderWritable ? temporaryFolderPath() : plan.folder);
+
+    // A rename must leave the file what it was: where the unfinished file cannot be given all of
+    // it, the result is copied in place instead.
+    if (plan.way == Way::rename && ! giveIdentity (descriptor, plan.folder + "/" + plan.name, plan.existing))
+        plan.way = Way::copyInPlace;
+
+    if (plan.way == Way::copyInPlace)
+        openForCopyInPlace();
 }
 
 PendingOutput::~PendingOutput()
 {
     output.reset();
 
-    if (ownsDescriptor)
+    if (descriptor >= 0 && (plan.way != Way::stream || plan.ownsDescriptor))
         ::close (descriptor);
 
     if (! namedTemporary.empty() && ! committed)
-        ::unlinkat (folder, namedTemporary.c_str(), 0);
+        ::unlinkat (temporaryFolder, namedTemporary.c_str(), 0);
 
-    if (folder >= 0)
-        ::close (folder);
+    for (const auto held : { folder, inPlace, temporaryFolder })
+        if (held >= 0)
+            ::close (held);
 }
 
 void PendingOutput::failToWrite (int error) const
 {
-    failToWrite (juce::String (std::strerror (error)));
+    calderinerender::failToWrite (shown, error);
 }
 
 void PendingOutput::failToWrite (const juce::String& reason) const
 {
-    fail ("cannot write " + shown + ": " + reason);
+    calderinerender::failToWrite (shown, reason);
 }
 
-void PendingOutput::claimStream (int descriptorToUse, bool owned)
+// Created here and now, so the answer is the system's own; the mode is that of any new file
+// (0666 less the umask). Readable too: a copy in place reads it back.
+void PendingOutput::openUnfinished (const std::string& folderPath)
 {
-    descriptor = descriptorToUse;
-    ownsDescriptor = owned;
-    output = std::make_unique<DescriptorOutputStream> (descriptor);
-}
+    temporaryFolder = ::open (folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 
-void PendingOutput::claimReplacement (const std::string& target, const struct stat* existing)
-{
-    replaces = true;
-    const auto slash = target.rfind ('/');
-    folderPath = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
-    finalName = slash == std::string::npos ? target : target.substr (slash + 1);
-
-    folder = ::open (folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-
-    if (folder < 0)
+    if (temporaryFolder < 0)
         failToWrite (errno);
 
-    // A name the folder cannot hold (too long, say) is found out now, not after the render.
-    struct stat status {};
-
-    if (existing == nullptr && ::fstatat (folder, finalName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
-        failToWrite (errno);
-
-    // Created here and now, so the answer is the system's own; the mode is that of any new file
-    // (0666 less the umask), or the existing file's.
-    descriptor = ::open (folderPath.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    descriptor = ::open (folderPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 
     if (descriptor < 0 && lacksUnnamedFiles (errno))
     {
         for (int attempt = 0; attempt < 10; ++attempt)
         {
             namedTemporary = temporaryName (".part");
-            descriptor = ::openat (folder, namedTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            descriptor = ::openat (temporaryFolder, namedTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
             if (descriptor >= 0 || errno != EEXIST)
                 break;
@@ -217,9 +125,16 @@ void PendingOutput::claimReplacement (const std::string& target, const struct st
     if (descriptor < 0)
         failToWrite (errno);
 
-    claimStream (descriptor, true);
+    output = std::make_unique<DescriptorOutputStream> (descriptor, true);
+}
 
-    if (existing != nullptr && ::fchmod (descriptor, existing->st_mode & 07777) != 0)
+// Opened for writing now, without truncating it, so that a file that cannot be written (an
+// append-only one, say) stops the run before anything is rendered.
+void PendingOutput::openForCopyInPlace()
+{
+    inPlace = ::openat (folder, plan.name.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (inPlace < 0)
         failToWrite (errno);
 }
 
@@ -236,9 +151,17 @@ bool PendingOutput::linkUnnamed (const std::string& name) const
 
 void PendingOutput::commit()
 {
-    if (! replaces)
+    if (plan.way == Way::stream)
         return; // written into in order: nothing to put in place
 
+    if (plan.way == Way::copyInPlace)
+        copyIntoPlace();
+    else
+        renameIntoPlace();
+}
+
+void PendingOutput::renameIntoPlace()
+{
     // On the disk before it has the destination's name, so that a power loss leaves the old
     // file or the new one, never an empty one.
     if (::fsync (descriptor) != 0)
@@ -262,7 +185,7 @@ void PendingOutput::commit()
         }
     }
 
-    if (::renameat (folder, complete.c_str(), folder, finalName.c_str()) != 0)
+    if (::renameat (folder, complete.c_str(), folder, plan.name.c_str()) != 0)
     {
         const auto error = errno;
         ::unlinkat (folder, complete.c_str(), 0);
@@ -273,12 +196,53 @@ void PendingOutput::commit()
 
     // The new name on the disk as well. A folder that cannot be opened for reading, or a file
     // system that does not flush folders, is no reason to call a finished result a failure.
-    const auto folderForSync = ::open (folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto folderForSync = ::open (plan.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     if (folderForSync >= 0)
     {
         ::fsync (folderForSync);
         ::close (folderForSync);
     }
+}
+
+void PendingOutput::copyIntoPlace()
+{
+    if (::ftruncate (inPlace, 0) != 0)
+        failToWrite (errno);
+
+    std::vector<char> buffer (1 << 18);
+    off_t at = 0;
+
+    for (;;)
+    {
+        const auto got = ::pread (descriptor, buffer.data(), buffer.size(), at);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            failToWrite (errno);
+
+        if (got == 0)
+            break;
+
+        for (ssize_t done = 0; done < got;)
+        {
+            const auto written = ::write (inPlace, buffer.data() + done, (size_t) (got - done));
+
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                failToWrite (written < 0 ? errno : ENOSPC);
+
+            done += written;
+        }
+
+        at += got;
+    }
+
+    if (::fsync (inPlace) != 0)
+        failToWrite (errno);
 }
 } // namespace calderinerender

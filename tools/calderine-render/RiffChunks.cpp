@@ -12,8 +12,11 @@ namespace
 {
 constexpr juce::int64 headerSize = 8;    // a chunk's id and its 32-bit size
 constexpr juce::int64 formatSize = 16;   // the fields every "fmt " chunk holds
+constexpr juce::int64 formatRead = 40;   // the largest format the tool reads: an extensible one
 constexpr juce::int64 ds64Size = 28;     // RF64's 64-bit RIFF and data sizes and sample count
 constexpr juce::uint32 sizeInDs64 = 0xffffffff;
+constexpr juce::uint32 ffmpegMark = 0xffffffff;
+constexpr juce::uint32 soxMark = 0x7ffff000;
 
 struct ChunkHeader
 {
@@ -21,24 +24,31 @@ struct ChunkHeader
     juce::uint32 size;
 };
 
+juce::int64 padded (juce::int64 size)
+{
+    return size + (size & 1);
+}
+
 class Walk
 {
 public:
     Walk (juce::InputStream& sourceToUse, const juce::String& nameToUse)
-        : source (sourceToUse), name (nameToUse), fileSize (sourceToUse.getTotalLength())
+        : source (sourceToUse), name (nameToUse), fileSize (sourceToUse.getTotalLength()), stream (fileSize < 0)
     {
-        if (fileSize < 0)
-            fail ("cannot read input file: " + name);
     }
 
     WavChunks run()
     {
-        if (fileSize < 12)
+        if (! stream && fileSize < 12)
             notAWav();
 
-        const auto riff = headerAt (0);
-        char form[4];
-        read (headerSize, form, 4);
+        ChunkHeader riff {};
+        char form[4] {};
+
+        if (! tryRead (0, &riff, 8) || ! tryRead (headerSize, form, 4))
+            notAWav();
+
+        riff.size = juce::ByteOrder::littleEndianInt (&riff.size);
         const bool rf64 = is (riff.id, "RF64");
 
         if (! (is (riff.id, "RIFF") || rf64) || ! is (form, "WAVE"))
@@ -51,20 +61,24 @@ public:
         // RF64 keeps the sizes that do not fit 32 bits in a "ds64" chunk, which comes first.
         if (rf64)
         {
-            if (fileSize < position + headerSize + ds64Size)
+            if (! stream && fileSize < position + headerSize + ds64Size)
                 notAWav();
 
-            const auto ds64 = headerAt (position);
+            ChunkHeader ds64 {};
 
-            if (! is (ds64.id, "ds64") || ds64.size < ds64Size)
+            if (! tryHeader (position, ds64) || ! is (ds64.id, "ds64") || ds64.size < ds64Size)
                 notAWav();
 
             riffSize = readSize64 (position + headerSize);
             rf64DataSize = readSize64 (position + headerSize + 8);
+
+            // A stream cannot come back for it: the walk goes on after it.
+            if (stream)
+                position += headerSize + padded (ds64.size);
         }
 
         const auto riffEnd = headerSize + riffSize;
-        const auto end = std::min (riffEnd, fileSize);
+        const auto end = stream ? riffEnd : std::min (riffEnd, fileSize);
         WavChunks found;
         bool foundFormat = false;
         juce::int64 lastContentEnd = 0;
@@ -74,14 +88,31 @@ public:
         // the pad byte of a chunk the RIFF size leaves out.
         while (position + headerSize <= end)
         {
-            const auto header = headerAt (position);
-            const ChunkSpan span { position + headerSize,
-                                   rf64DataSize && is (header.id, "data") && header.size == sizeInDs64
-                                       ? *rf64DataSize
-                                       : (juce::int64) header.size };
+            ChunkHeader header {};
 
-            if (span.size > end - span.start)
-                runsPastTheEnd (header.id, position, span, end, riffEnd);
+            if (! tryHeader (position, header))
+            {
+                if (stream)
+                    break; // the stream ended between chunks: there is no audio after this
+
+                fail ("cannot read input file: " + name);
+            }
+
+            ChunkSpan span { position + headerSize,
+                             rf64DataSize && is (header.id, "data") && header.size == sizeInDs64 ? *rf64DataSize
+                                                                                                  : (juce::int64) header.size };
+
+            // A streaming writer's mark: the audio goes on to the end, wherever that is.
+            if (is (header.id, "data") && ! rf64 && isLengthMark (header.size) && riffSizeGoesWith (riffEnd, span)
+                && (stream || span.size > fileSize - span.start))
+            {
+                found.lengthMark = header.size;
+                span.size = stream ? -1 : fileSize - span.start;
+            }
+            else if (! stream && span.size > end - span.start)
+            {
+                runsPastTheEnd (header.id, position, span.size, end - span.start, riffEnd < fileSize ? "the RIFF chunk" : "the file");
+            }
 
             if (is (header.id, "fmt "))
             {
@@ -93,6 +124,12 @@ public:
                           + " bytes, too few to describe its audio: " + name);
 
                 found.format = span;
+                const auto wanted = (int) std::min (span.size, formatRead);
+                found.formatBytes.setSize ((size_t) wanted);
+
+                if (! tryRead (span.start, found.formatBytes.getData(), wanted))
+                    endedInside (header.id, position, span.size);
+
                 foundFormat = true;
             }
             else if (is (header.id, "data"))
@@ -101,17 +138,34 @@ public:
                     twoChunks (header.id, found.data->start - headerSize, position);
 
                 found.data = span;
+
+                // The audio is what a stream is read for next; whatever follows it is never seen.
+                if (stream)
+                {
+                    if (! foundFormat)
+                        fail ("the input's audio comes before its \"fmt \" chunk, and a stream cannot go back to it: "
+                              + name);
+                    break;
+                }
+
+                if (found.lengthMark)
+                    break; // it takes the rest of the file
             }
 
             lastContentEnd = span.start + span.size;
             lastIsOdd = (span.size & 1) != 0;
             position = lastContentEnd + (lastIsOdd ? 1 : 0);
+
+            // A stream's chunks are skipped by reading them: one that ends early is cut short. Its
+            // pad byte is skipped with the next header, since the last one may be missing.
+            if (stream && ! source.setPosition (lastContentEnd))
+                endedInside (header.id, span.start - headerSize, span.size);
         }
 
         // The RIFF size may count the last chunk's pad byte where the file leaves it out.
         const bool onlyPadMissing = riffEnd == fileSize + 1 && lastIsOdd && lastContentEnd == fileSize;
 
-        if (riffEnd > fileSize && ! onlyPadMissing)
+        if (! stream && riffEnd > fileSize && ! onlyPadMissing && ! found.lengthMark)
             fail ("the input is cut short: its " + quoted (riff.id) + " chunk declares " + juce::String (riffSize)
                   + " bytes, the file holds " + juce::String (fileSize - headerSize) + ": " + name);
 
@@ -123,6 +177,13 @@ public:
 
 private:
     static bool is (const char* id, const char* expected) { return std::memcmp (id, expected, 4) == 0; }
+
+    // A streaming writer that marks the audio's length as unknown marks the RIFF chunk's too: all
+    // bits set, or the size the marked audio would give it.
+    static bool riffSizeGoesWith (juce::int64 riffEnd, const ChunkSpan& data)
+    {
+        return riffEnd == headerSize + 0xffffffffLL || riffEnd == data.start + data.size || riffEnd == data.start + padded (data.size);
+    }
 
     // The chunk's id in quotes, each byte that is not printable ASCII as \xNN.
     static juce::String quoted (const char* id)
@@ -150,34 +211,39 @@ private:
               + juce::String (second) + "): " + name);
     }
 
-    [[noreturn]] void runsPastTheEnd (const char* id, juce::int64 position, const ChunkSpan& span, juce::int64 end,
-                                      juce::int64 riffEnd) const
+    [[noreturn]] void runsPastTheEnd (const char* id, juce::int64 position, juce::int64 size, juce::int64 held,
+                                      const char* container) const
     {
-        const auto held = juce::String (end - span.start);
-        const juce::String container (riffEnd < fileSize ? "the RIFF chunk holds " : "the file holds ");
+        const auto holds = juce::String (container) + " holds " + juce::String (held);
 
         if (is (id, "data"))
-            fail ("the input is cut short: its \"data\" chunk declares " + juce::String (span.size) + " bytes, "
-                  + container + held + ": " + name);
+            fail ("the input is cut short: its \"data\" chunk declares " + juce::String (size) + " bytes, " + holds + ": " + name);
 
         fail ("the input is damaged: its " + quoted (id) + " chunk at byte " + juce::String (position) + " declares "
-              + juce::String (span.size) + " bytes, " + container + held + ": " + name);
+              + juce::String (size) + " bytes, " + holds + ": " + name);
     }
 
-    void read (juce::int64 position, void* destination, int size)
+    // An input that ended inside a chunk it was reading or skipping.
+    [[noreturn]] void endedInside (const char* id, juce::int64 position, juce::int64 size)
     {
-        if (! source.setPosition (position) || source.read (destination, size) != size)
-            fail ("cannot read input file: " + name);
+        runsPastTheEnd (id, position, size, source.getPosition() - (position + headerSize), stream ? "the stream" : "the file");
     }
 
-    ChunkHeader headerAt (juce::int64 position)
+    bool tryRead (juce::int64 position, void* destination, int size)
+    {
+        return source.setPosition (position) && source.read (destination, size) == size;
+    }
+
+    bool tryHeader (juce::int64 position, ChunkHeader& header)
     {
         unsigned char bytes[headerSize];
-        read (position, bytes, (int) headerSize);
-        ChunkHeader header;
+
+        if (! tryRead (position, bytes, (int) headerSize))
+            return false;
+
         std::memcpy (header.id, bytes, 4);
         header.size = juce::ByteOrder::littleEndianInt (bytes + 4);
-        return header;
+        return true;
     }
 
     // A 64-bit size of the ds64 chunk; one that does not fit a file is as good as any other
@@ -185,7 +251,10 @@ private:
     juce::int64 readSize64 (juce::int64 position)
     {
         unsigned char bytes[8];
-        read (position, bytes, 8);
+
+        if (! tryRead (position, bytes, 8))
+            notAWav();
+
         const auto size = juce::ByteOrder::littleEndianInt64 (bytes);
         return (juce::int64) std::min<juce::uint64> (size, (juce::uint64) std::numeric_limits<juce::int64>::max() / 4);
     }
@@ -193,8 +262,14 @@ private:
     juce::InputStream& source;
     const juce::String name;
     const juce::int64 fileSize;
+    const bool stream;
 };
 } // namespace
+
+bool isLengthMark (juce::uint32 declaredDataSize)
+{
+    return declaredDataSize == ffmpegMark || declaredDataSize == soxMark;
+}
 
 WavChunks walkWavChunks (juce::InputStream& source, const juce::String& name)
 {

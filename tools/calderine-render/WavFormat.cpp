@@ -39,13 +39,11 @@ juce::String guidText (const unsigned char* bytes)
 }
 } // namespace
 
-WavFormat readWavFormat (juce::InputStream& source, const ChunkSpan& span, const juce::String& name)
+WavFormat readWavFormat (const WavChunks& chunks, const juce::String& name)
 {
     unsigned char bytes[extensibleChunkSize] {};
-    const auto available = (int) std::min<juce::int64> (span.size, extensibleChunkSize);
-
-    if (! source.setPosition (span.start) || source.read (bytes, available) != available)
-        fail ("cannot read input file: " + name);
+    const auto& span = chunks.format;
+    std::memcpy (bytes, chunks.formatBytes.getData(), std::min<size_t> (chunks.formatBytes.getSize(), sizeof (bytes)));
 
     const auto u16 = [&bytes] (int at) { return (int) juce::ByteOrder::littleEndianShort (bytes + at); };
     const auto u32 = [&bytes] (int at) { return (juce::uint32) juce::ByteOrder::littleEndianInt (bytes + at); };
@@ -87,7 +85,7 @@ WavFormat readWavFormat (juce::InputStream& source, const ChunkSpan& span, const
     }
 
     if (channels < 1 || channels > 2)
-        fail ("the input has " + juce::String (channels) + " channels; only mono and stereo are supported");
+        fail ("the input has " + juce::String (channels) + " channels; only mono and stereo are supported" + suffix);
 
     const bool decodable = format.floatingPoint ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
 

@@ -22,13 +22,13 @@ struct WavFormat
 constexpr juce::uint32 lowestSampleRate = 8000;
 constexpr juce::uint32 highestSampleRate = 768000;
 
-// Reads and checks the "fmt " chunk at `span` in `source` (a file called `name` in messages).
+// Checks the "fmt " chunk that the walk over `chunks` read (of an input called `name` in messages).
 // Refuses, with one line naming the field and its value, a format tag other than PCM, IEEE float
 // or an extensible format of either, a channel count other than 1 or 2, samples other than 8-,
 // 16-, 24- or 32-bit integers or 32-bit floats (an extensible format's valid bits may be fewer
 // than its container's), a block align other than the frame those make, and a sample rate
 // outside the range above. The byte rate is not looked at: nothing is computed from it.
-WavFormat readWavFormat (juce::InputStream& source, const ChunkSpan& span, const juce::String& name);
+WavFormat readWavFormat (const WavChunks& chunks, const juce::String& name);
 
 // A plain 16-byte "fmt " chunk's content for `format`, every field computed from the checked ones.
 juce::MemoryBlock formatChunkContent (const WavFormat& format);

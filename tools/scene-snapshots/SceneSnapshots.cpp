@@ -1,6 +1,7 @@
 // calderine-scene-snapshots <folder> [set ...]: draws the stage's pictures from the compiled-in
 // artwork into the folder. With no set named, every set is drawn. Only the animation set opens a
 // window (the stage animates only while it shows), so only it needs an X display.
+#include "harness/CommandLineText.h"
 #include "SceneSnapshots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,6 +25,7 @@ const PictureSet pictureSets[] {
 
 int main (int argc, char** argv)
 {
+    const auto args = commandline::textArgumentsOrExit (argc, argv, "calderine-scene-snapshots");
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     const auto usage = []
@@ -35,10 +37,10 @@ int main (int argc, char** argv)
         return 2;
     };
 
-    if (argc < 2 || juce::String (argv[1]).startsWith ("-"))
+    if (args.isEmpty() || args[0].startsWith ("-"))
         return usage();
 
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     if (! folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << "\n";
@@ -46,8 +48,8 @@ int main (int argc, char** argv)
     }
 
     juce::StringArray wanted;
-    for (int i = 2; i < argc; ++i)
-        wanted.add (argv[i]);
+    for (int i = 1; i < args.size(); ++i)
+        wanted.add (args[i]);
     for (const auto& name : wanted)
     {
         bool known = false;

@@ -8,6 +8,7 @@
 //                                                  differs by more than 2 of 255 or a frame is
 //                                                  missing or of another size
 
+#include "harness/CommandLineText.h"
 #include "tools/window-frames/FrameComparison.h"
 #include "tools/window-frames/FrameRecording.h"
 
@@ -24,7 +25,7 @@ int usage()
     return 2;
 }
 
-juce::File folderArgument (const char* path)
+juce::File folderArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
@@ -32,22 +33,23 @@ juce::File folderArgument (const char* path)
 
 int main (int argc, char** argv)
 {
-    const juce::String command = argc > 1 ? argv[1] : "";
+    const auto args = commandline::textArgumentsOrExit (argc, argv, "calderine-window-frames");
+    const juce::String command = args.isEmpty() ? juce::String() : args[0];
 
-    if (command == "record" && argc == 3)
+    if (command == "record" && args.size() == 2)
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        const auto written = windowframes::recordFrames (folderArgument (argv[2]));
+        const auto written = windowframes::recordFrames (folderArgument (args[1]));
         if (written < 0)
             return 1;
-        std::cout << written << " frames in " << folderArgument (argv[2]).getFullPathName() << "\n";
+        std::cout << written << " frames in " << folderArgument (args[1]).getFullPathName() << "\n";
         return 0;
     }
 
-    if (command == "compare" && argc == 4)
+    if (command == "compare" && args.size() == 3)
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        return windowframes::compareFrames (folderArgument (argv[2]), folderArgument (argv[3])) ? 0 : 1;
+        return windowframes::compareFrames (folderArgument (args[1]), folderArgument (args[2])) ? 0 : 1;
     }
 
     return usage();
