@@ -255,6 +255,10 @@ std::vector<Row> rows()
           wav ({ extensibleWith (24, std::string ("\x02", 1)), monoAudio }),
           "the input's sub-format is {00000002-0000-0010-8000-00AA00389B71}; only PCM and IEEE float samples are "
           "rendered: {file}" },
+        { "render: an extensible PCM format whose sub-format's fixed tail has one byte changed", Through::render,
+          wav ({ extensibleWith (35, "\xab"), monoAudio }),
+          "the input's sub-format is {00000001-0000-0010-8000-00AB00389B71}; only PCM and IEEE float samples are "
+          "rendered: {file}" },
         { "render: an extensible format cut to 18 bytes", Through::render, wav ({ extensibleWith (18, {}), monoAudio }),
           "the input's extensible \"fmt \" chunk holds 18 bytes, too few for its 40-byte format: {file}" },
         { "render: an extensible format whose extension size is 0", Through::render,

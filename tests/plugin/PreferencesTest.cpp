@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 TEST (Preferences, TheFolderFollowsXdgConfigHome)
 {
@@ -19,28 +21,38 @@ TEST (Preferences, TheFolderFollowsXdgConfigHome)
     struct Case
     {
         const char* name;
-        std::optional<juce::String> value; // nullopt: unset
+        std::optional<std::string> value; // nullopt: unset
         juce::File expected;
     };
 
     const Case cases[] {
-        { "absolute", config.configHome().getFullPathName(), config.configHome().getChildFile ("Tarnwick") },
+        { "absolute", config.configHome().getFullPathName().toStdString(), config.configHome().getChildFile ("Tarnwick") },
         { "unset", std::nullopt, homeConfig },
-        { "empty", juce::String(), homeConfig },
-        { "relative", juce::String ("relative/config"), homeConfig },
-        { "home-relative, never expanded", juce::String ("~/elsewhere"), homeConfig },
+        { "empty", std::string(), homeConfig },
+        { "relative", std::string ("relative/config"), homeConfig },
+        { "home-relative, never expanded", std::string ("~/elsewhere"), homeConfig },
+        // The framework's conversion of such bytes writes past its buffer.
+        { "not UTF-8", config.configHome().getFullPathName().toStdString() + "/\x80\xff", homeConfig },
     };
 
     for (const auto& c : cases)
     {
         if (c.value)
-            ::setenv ("XDG_CONFIG_HOME", c.value->toRawUTF8(), 1);
+            ::setenv ("XDG_CONFIG_HOME", c.value->c_str(), 1);
         else
             ::unsetenv ("XDG_CONFIG_HOME");
 
         EXPECT_EQ (preferences::folder(), c.expected) << c.name;
         EXPECT_EQ (preferences::file(), c.expected.getChildFile ("Calderine.settings")) << c.name;
     }
+
+    // A home that is not UTF-8 gives no file at all, never one at the root of the disk: the
+    // default is then neither read nor written.
+    ::unsetenv ("XDG_CONFIG_HOME");
+    ::setenv ("HOME", "/home/\x80", 1);
+    EXPECT_EQ (preferences::file(), juce::File());
+    EXPECT_EQ (preferences::readDefaultAppearance (preferences::file()), 0);
+    EXPECT_FALSE (preferences::writeDefaultAppearance (preferences::file(), 1));
 }
 
 TEST (Preferences, ValidatedAppearance)

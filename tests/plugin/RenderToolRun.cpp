@@ -262,7 +262,14 @@ juce::MemoryBlock handMadeWav (int formatTag, int channels, int bitsPerSample, i
 
 std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
 {
+    // The framework's reader takes a missing stream for one to read: a missing file must fail its
+    // test, not end the test program.
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        return nullptr;
+
     juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (stream.release(), true));
 }
 } // namespace rendertest

@@ -82,5 +82,6 @@ constexpr float renderTolerance = 1.0e-6f;
 // one byte) of a ramp.
 juce::MemoryBlock handMadeWav (int formatTag, int channels, int bitsPerSample, int frames);
 
+// The framework's reader of the WAV file `file`; null when the file is missing or is no WAV.
 std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file);
 } // namespace rendertest

@@ -59,16 +59,25 @@ TEST (RenderWavFiles, TheResultsHeaderAnnouncesItsLengthInRiffOrRf64)
         juce::int64 frames;
         int channels;
         const char* form;
+        calderinerender::FloatWavWriter::Sizes sizes = calderinerender::FloatWavWriter::Sizes::exact;
     };
+
+    // Sizes written last keep the room of RF64's sizes in a JUNK chunk from the start.
+    constexpr auto reserved = calderinerender::FloatWavWriter::Sizes::reserved;
+    constexpr juce::int64 largestReserved = (0xffffffffLL - 4 - 36 - 48 - 8) / 8;
 
     const Case cases[] {
         { 1, 1, "RIFF" }, { 4800, 2, "RIFF" }, { largestRiff, 2, "RIFF" }, { largestRiff + 1, 2, "RF64" },
         { 3600LL * 192000, 2, "RF64" },
+        { 4800, 2, "RIFF", reserved }, { largestReserved, 2, "RIFF", reserved }, { largestReserved + 1, 2, "RF64", reserved },
+        { 3600LL * 192000, 2, "RF64", reserved },
     };
 
     for (const auto& c : cases)
     {
-        const auto header = calderinerender::FloatWavWriter::header (c.channels, 192000, c.frames);
+        const auto header = calderinerender::FloatWavWriter::header (c.channels, 192000, c.frames, c.sizes);
+        EXPECT_EQ (header.getSize(), c.sizes == reserved || juce::String (c.form) == "RF64" ? 104u : 68u) << c.frames
+            << ": a header written last must fill the room kept for it";
         EXPECT_EQ (header.toString().substring (0, 4), c.form) << c.frames;
 
         juce::WavAudioFormat wav;
@@ -80,5 +89,48 @@ TEST (RenderWavFiles, TheResultsHeaderAnnouncesItsLengthInRiffOrRf64)
         EXPECT_EQ (reader->sampleRate, 192000.0);
         EXPECT_EQ (reader->bitsPerSample, 32u);
         EXPECT_TRUE (reader->usesFloatingPointData);
+    }
+}
+
+// Inputs past 4 GiB (sparse files, which take no room on the disk): an RF64 file, and a RIFF file
+// whose audio carries a streaming writer's mark and runs to its end, past what 32-bit sizes hold.
+// The framework's reader is handed RF64 sizes for both, and finds the whole length.
+TEST (RenderWavFiles, InputsPast4GiBAreReadToTheirLength)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto file = folder.root().getChildFile ("large.wav");
+    constexpr juce::int64 audioBytes = 4500LL * 1000 * 1000; // 4.5 GB of 16-bit stereo
+    const auto format = rendertest::formatChunk (1, 2, 16);
+
+    juce::MemoryOutputStream ds64;
+    ds64.writeInt64 (4 + 36 + 24 + 8 + audioBytes);
+    ds64.writeInt64 (audioBytes);
+    ds64.writeInt64 (audioBytes / 4);
+    ds64.writeInt (0);
+    auto rf64 = rendertest::riffWav ({ { "ds64", std::string (static_cast<const char*> (ds64.getData()), ds64.getDataSize()) },
+                                       format, { "data", "", 0xffffffff } });
+    rf64.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+    const auto marked = rendertest::riffWav ({ format, { "data", "", 0xffffffff } }, 0xffffffff);
+
+    for (const auto& header : { rf64, marked })
+    {
+        ASSERT_TRUE (file.replaceWithData (header.getData(), header.getSize()));
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (header.getSize() + audioBytes)), 0);
+
+        const auto path = file.getFullPathName();
+
+        try
+        {
+            calderinerender::WavInput input (calderinerender::openRegularFile (path.toStdString(), path), path);
+            EXPECT_EQ (input.lengthInFrames().value_or (-1), audioBytes / 4) << header.toString().substring (0, 4);
+
+            juce::AudioBuffer<float> block (2, 512);
+            EXPECT_EQ (input.read (block, 512), 512);
+            EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+        }
+        catch (const calderinerender::Failure& failure)
+        {
+            ADD_FAILURE() << header.toString().substring (0, 4) << ": " << failure.message;
+        }
     }
 }

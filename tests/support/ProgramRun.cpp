@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -14,12 +15,23 @@ namespace testsupport
 {
 ProgramRun runProgram (const juce::StringArray& programArgs, int timeoutMs, bool asNobody)
 {
-    juce::StringArray args;
+    std::vector<std::string> args;
+
+    for (const auto& arg : programArgs)
+        args.push_back (arg.toStdString());
+
+    return runProgram (args, timeoutMs, asNobody);
+}
+
+ProgramRun runProgram (const std::vector<std::string>& programArgs, int timeoutMs, bool asNobody,
+                       const std::function<void (int)>& feedStandardInput)
+{
+    std::vector<std::string> args;
 
     if (asNobody && ::geteuid() == 0)
         args = { "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups" };
 
-    args.addArray (programArgs);
+    args.insert (args.end(), programArgs.begin(), programArgs.end());
 
     // Files rather than pipes: a program that prints a lot can never block on a full pipe.
     juce::TemporaryFile out, err;
@@ -28,17 +40,42 @@ ProgramRun runProgram (const juce::StringArray& programArgs, int timeoutMs, bool
     posix_spawn_file_actions_addopen (&actions, 1, out.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen (&actions, 2, err.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
+    int input[2] { -1, -1 };
+
+    if (feedStandardInput)
+    {
+        // A program that stops reading early is no reason for this one to die of SIGPIPE.
+        ::signal (SIGPIPE, SIG_IGN);
+
+        if (::pipe2 (input, O_CLOEXEC) != 0)
+            return {};
+
+        posix_spawn_file_actions_adddup2 (&actions, input[0], 0);
+    }
+
     std::vector<char*> argv;
 
     for (auto& arg : args)
-        argv.push_back (const_cast<char*> (arg.toRawUTF8()));
+        argv.push_back (arg.data());
 
     argv.push_back (nullptr);
 
     ProgramRun result;
     pid_t child = 0;
+    const bool started = posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    std::thread feeder;
 
-    if (posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    if (feedStandardInput)
+    {
+        ::close (input[0]);
+        feeder = std::thread ([&] {
+            if (started)
+                feedStandardInput (input[1]);
+            ::close (input[1]);
+        });
+    }
+
+    if (started)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
         int status = 0;
@@ -57,6 +94,9 @@ ProgramRun runProgram (const juce::StringArray& programArgs, int timeoutMs, bool
             result.exitCode = WEXITSTATUS (status);
         }
     }
+
+    if (feeder.joinable())
+        feeder.join();
 
     posix_spawn_file_actions_destroy (&actions);
     result.out = out.getFile().loadFileAsString();

@@ -102,9 +102,10 @@ public:
                              rf64DataSize && is (header.id, "data") && header.size == sizeInDs64 ? *rf64DataSize
                                                                                                   : (juce::int64) header.size };
 
-            // A streaming writer's mark: the audio goes on to the end, wherever that is.
+            // A streaming writer's mark: the audio goes on to the end, wherever that is (in a file that
+            // does not end exactly there, before it or, past 4 GiB, after it).
             if (is (header.id, "data") && ! rf64 && isLengthMark (header.size) && riffSizeGoesWith (riffEnd, span)
-                && (stream || span.size > fileSize - span.start))
+                && (stream || (fileSize != span.start + span.size && fileSize != span.start + padded (span.size))))
             {
                 found.lengthMark = header.size;
                 span.size = stream ? -1 : fileSize - span.start;

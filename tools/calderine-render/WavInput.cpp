@@ -102,10 +102,13 @@ int WavInput::read (juce::AudioBuffer<float>& buffer, int count)
             failAt (bytesRead / checked.bytesPerFrame(), "cannot be read (" + why + ")");
         }
 
-        // A stream read to its end: its length is known now.
+        // A stream read to its end: its length is known now. What the framework's reader made of
+        // the bytes of a frame cut short, and after them, is no audio.
         frames = bytesRead / checked.bytesPerFrame();
         partialFrameBytes = (int) (bytesRead % checked.bytesPerFrame());
+        const auto filled = n;
         n = (int) (*frames - next);
+        buffer.clear (n, filled - n);
 
         if (*frames <= 0)
             fail ("the input holds no usable audio: " + name);

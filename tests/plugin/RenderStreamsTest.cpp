@@ -1,0 +1,349 @@
+// calderine-render in a shell's pipeline: a WAV read from standard input as it arrives, the
+// length marks of streaming writers, a result written into a pipe for another program to read,
+// file names and option values that are not UTF-8, and the levels the report prints.
+
+#include "harness/TemporaryConfigFolder.h"
+#include "tests/plugin/CalderineHost.h"
+#include "tests/plugin/RenderToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Bytes = juce::MemoryBlock;
+
+// The rows' audio: 4800 frames of 16-bit stereo, 19200 bytes behind a 44-byte header.
+constexpr int frames = 4800;
+constexpr size_t headerBytes = 44;
+
+Bytes plainWav (const std::vector<rendertest::Chunk>& before = {})
+{
+    auto chunks = before;
+    chunks.insert (chunks.begin(), rendertest::formatChunk (1, 2, 16));
+    chunks.push_back (rendertest::sineData (2, 16, false, frames));
+    return rendertest::riffWav (chunks);
+}
+
+// `file` with its RIFF size and its data chunk's size (the last 4 bytes before `dataStart`)
+// replaced.
+Bytes withSizes (Bytes file, juce::uint32 riffSize, juce::uint32 dataSize, size_t dataStart = headerBytes)
+{
+    const auto put = [&file] (size_t at, juce::uint32 value) {
+        const auto little = juce::ByteOrder::swapIfBigEndian (value);
+        file.copyFrom (&little, (int) at, 4);
+    };
+    put (4, riffSize);
+    put (dataStart - 4, dataSize);
+    return file;
+}
+
+Bytes followedBy (Bytes file, const std::string& bytes)
+{
+    file.append (bytes.data(), bytes.size());
+    return file;
+}
+
+Bytes cut (Bytes file, size_t count)
+{
+    file.setSize (file.getSize() - count);
+    return file;
+}
+
+std::vector<std::string> toolArgs (std::initializer_list<std::string> args)
+{
+    std::vector<std::string> all { CALDERINE_RENDER_TOOL, "--plugin", hosttest::bundle().getFullPathName().toStdString() };
+    all.insert (all.end(), args);
+    return all;
+}
+
+// Writes `bytes` into `descriptor` in pieces of `piece` bytes, each a write of its own.
+std::function<void (int)> inPieces (const Bytes& bytes, size_t piece)
+{
+    return [&bytes, piece] (int descriptor) {
+        const auto* data = static_cast<const char*> (bytes.getData());
+
+        for (size_t at = 0; at < bytes.getSize();)
+        {
+            const auto written = ::write (descriptor, data + at, std::min (piece, bytes.getSize() - at));
+
+            if (written <= 0)
+                return; // the tool stopped reading: its refusal is what the row checks
+
+            at += (size_t) written;
+        }
+    };
+}
+
+juce::String markNote (juce::uint32 mark)
+{
+    return "calderine-render: the input's \"data\" chunk declares " + juce::String ((juce::int64) mark)
+           + " bytes, a streaming writer's mark for a length it did not know; its audio was read to the end";
+}
+} // namespace
+
+// A WAV fed through standard input, in pieces of any size, renders exactly what the same WAV
+// renders as a file; where its length is known, byte for byte. The marks of ffmpeg and sox
+// (in a stream or a file) are read to the end with a note; a length that is not a mark and that
+// the input does not hold is still cut short; what a stream cannot give (a format after the
+// audio) is refused with one line.
+TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto in = folder.root().getChildFile ("in.wav");
+    const auto out = folder.root().getChildFile ("out.wav");
+    const auto reference = folder.root().getChildFile ("reference.wav");
+    const auto plain = plainWav();
+
+    Bytes expected;
+    {
+        ASSERT_TRUE (in.replaceWithData (plain.getData(), plain.getSize()));
+        const auto result = testsupport::runProgram (
+            toolArgs ({ "--in", in.getFullPathName().toStdString(), "--out", reference.getFullPathName().toStdString() }), 60000);
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+        ASSERT_TRUE (reference.loadFileAsData (expected));
+    }
+    const auto expectedSamples = rendertest::readSamples (reference);
+    ASSERT_EQ (expectedSamples.getNumSamples(), frames);
+
+    constexpr juce::uint32 ffmpeg = 0xffffffff, sox = 0x7ffff000;
+    const auto audioBytes = (juce::uint32) (plain.getSize() - headerBytes);
+    const auto withList = plainWav ({ { "LIST", "INFOISFT\x05\0\0\0sox!" } });
+    const auto listHeader = withList.getSize() - audioBytes;
+
+    struct Row
+    {
+        const char* name;
+        Bytes input;
+        bool asFile;    // given as --in FILE instead of through standard input
+        size_t piece;   // the size of the writes into standard input
+        juce::String err; // the whole of standard error ("{in}": the input's name); a refusal when the exit is 1
+        int exitCode = 0;
+    };
+
+    const Row rows[] {
+        { "a plain WAV, a byte at a time", plain, false, 1, {} },
+        { "a plain WAV, in pieces of 4095 bytes", plain, false, 4095, {} },
+        { "a plain WAV, in pieces of 65543 bytes", plain, false, 65543, {} },
+        { "a chunk before the audio, skipped as it comes", withList, false, 777, {} },
+        { "ffmpeg's mark", withSizes (plain, ffmpeg, ffmpeg), false, 4095, markNote (ffmpeg) },
+        { "sox's mark", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), false, 4095, markNote (sox) },
+        { "sox's mark after a chunk", withSizes (withList, (juce::uint32) (listHeader - 8 + sox), sox, listHeader), false, 4096,
+          markNote (sox) },
+        { "a mark, the stream ending 3 bytes into a frame", followedBy (withSizes (plain, ffmpeg, ffmpeg), "abc"), false, 1000,
+          markNote (ffmpeg) + "\ncalderine-render: the input's audio ends 3 bytes into a frame; only its whole frames are rendered" },
+        { "ffmpeg's mark in a file", withSizes (plain, ffmpeg, ffmpeg), true, 0, markNote (ffmpeg) },
+        { "sox's mark in a file", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), true, 0, markNote (sox) },
+        { "the format after the audio", rendertest::riffWav ({ rendertest::sineData (2, 16, false, frames), rendertest::formatChunk (1, 2, 16) }),
+          false, 4095, "calderine-render: the input's audio comes before its \"fmt \" chunk, and a stream cannot go back to it: {in}", 1 },
+        { "a stream that ends before the length it declares", cut (plain, 400), false, 4095,
+          "calderine-render: the input is cut short: its \"data\" chunk declares 19200 bytes, the stream holds 18800: {in}", 1 },
+        { "a mark with a RIFF size that is not the writer's, in a stream", withSizes (plain, 1000, sox), false, 4095,
+          "calderine-render: the input is cut short: its \"data\" chunk declares 2147479552 bytes, the stream holds 19200: {in}", 1 },
+        { "a mark with a RIFF size that is not the writer's, in a file", withSizes (plain, audioBytes + 36, sox), true, 0,
+          "calderine-render: the input is cut short: its \"data\" chunk declares 2147479552 bytes, the file holds 19200: {in}", 1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        out.deleteFile();
+        ASSERT_TRUE (in.replaceWithData (row.input.getData(), row.input.getSize()));
+        const auto inName = row.asFile ? in.getFullPathName().toStdString() : std::string ("-");
+        const auto result = testsupport::runProgram (toolArgs ({ "--in", inName, "--out", out.getFullPathName().toStdString() }),
+                                                     60000, false, row.asFile ? nullptr : inPieces (row.input, row.piece));
+
+        EXPECT_EQ (result.exitCode, row.exitCode) << row.name << ": " << result.err;
+        EXPECT_EQ (result.err.trimEnd(), row.err.replace ("{in}", row.asFile ? in.getFullPathName() : "standard input")) << row.name;
+
+        if (row.exitCode != 0)
+        {
+            EXPECT_FALSE (out.exists()) << row.name << ": a refused input left an output";
+            continue;
+        }
+
+        EXPECT_EQ (rendertest::largestDifference (rendertest::readSamples (out), expectedSamples), 0.0f)
+            << row.name << ": renders otherwise than the file";
+        EXPECT_TRUE (result.out.contains ("input:      " + (row.asFile ? in.getFullPathName() : "standard input") + ", 2 ch, 48000 Hz, 0.10 s"))
+            << row.name << ":\n" << result.out;
+
+        // Known from the start, the length makes the very same file.
+        if (row.err.isEmpty())
+        {
+            Bytes written;
+            EXPECT_TRUE (out.loadFileAsData (written) && written == expected) << row.name << ": not the same file";
+        }
+    }
+}
+
+// A result whose length is not known when it starts goes into a pipe with the mark of a length
+// not known, and another program reads it to the end; a file gets its sizes written last.
+TEST (RenderStreams, AResultOfUnknownLengthIsReadToItsEndByAnotherProgram)
+{
+    if (std::system ("command -v sox > /dev/null 2>&1") != 0)
+    {
+        std::cout << "[ SKIPPED  ] sox is not installed: nothing independent to read the result with\n";
+        return;
+    }
+
+    testsupport::TemporaryConfigFolder folder;
+    const auto piped = folder.root().getChildFile ("piped.wav");
+    const auto file = folder.root().getChildFile ("file.wav");
+    const auto fromSox = folder.root().getChildFile ("from-sox.wav");
+    const auto input = withSizes (plainWav(), 0xffffffff, 0xffffffff);
+    const auto tool = toolArgs ({ "--in", "-", "--out", "-" });
+
+    std::vector<std::string> intoPipe { "sh", "-c", "out=$1; shift; \"$@\" > \"$out\"", "sh", piped.getFullPathName().toStdString() };
+    intoPipe.insert (intoPipe.end(), tool.begin(), tool.end());
+    auto result = testsupport::runProgram (intoPipe, 60000, false, inPieces (input, 4095));
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    result = testsupport::runProgram (toolArgs ({ "--in", "-", "--out", file.getFullPathName().toStdString() }), 60000, false,
+                                      inPieces (input, 4095));
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    Bytes pipedBytes;
+    ASSERT_TRUE (piped.loadFileAsData (pipedBytes));
+    const auto sizeAt = [&pipedBytes] (size_t at) { return juce::ByteOrder::littleEndianInt (static_cast<const char*> (pipedBytes.getData()) + at); };
+    EXPECT_EQ (sizeAt (4), 0xffffffffu) << "the RIFF size of a stream";
+    EXPECT_EQ (sizeAt (pipedBytes.getSize() - (size_t) frames * 8 - 4), 0xffffffffu) << "the data size of a stream";
+
+    // sox reads the whole stream (and says that it ended where its header could not tell).
+    const auto command = "sox -V1 -t wav '" + piped.getFullPathName() + "' -e floating-point -b 32 '" + fromSox.getFullPathName() + "'";
+    ASSERT_EQ (std::system (command.toRawUTF8()), 0);
+
+    const auto fromFile = rendertest::readSamples (file);
+    ASSERT_EQ (fromFile.getNumSamples(), frames) << "the sizes written last";
+    // sox carries samples as 32-bit integers inside: a float comes back within a step of them.
+    EXPECT_LE (rendertest::largestDifference (rendertest::readSamples (fromSox), fromFile), rendertest::renderTolerance);
+}
+
+// File names are the system's bytes: a name that is not UTF-8 (a Windows-1252 euro sign) is read
+// and written under exactly that name, and shown with the byte escaped. Text that is not UTF-8
+// where text is wanted is refused with one line, before the framework could convert it.
+TEST (RenderStreams, NamesAndValuesThatAreNotUtf8)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto root = folder.root().getFullPathName().toStdString();
+    const auto input = root + "/Jingle 5\x80 - final mix for the radio spot.wav";
+    const auto output = root + "/out \x80\xff.wav";
+    const auto shownRoot = folder.root().getFullPathName();
+
+    // Removed here: the framework's own listing of a folder converts such names unchecked.
+    struct Remove
+    {
+        std::vector<std::string> names;
+        ~Remove()
+        {
+            for (const auto& name : names)
+                ::unlink (name.c_str());
+        }
+    } remove { { input, output } };
+    {
+        const auto wav = plainWav();
+        const auto descriptor = ::open (input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (descriptor, 0);
+        ASSERT_EQ (::write (descriptor, wav.getData(), wav.getSize()), (ssize_t) wav.getSize());
+        ::close (descriptor);
+    }
+
+    auto result = testsupport::runProgram (toolArgs ({ "--in", input, "--out", output }), 60000);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.contains ("input:      " + shownRoot + "/Jingle 5\\x80 - final mix for the radio spot.wav, 2 ch"))
+        << result.out;
+    EXPECT_TRUE (result.out.contains ("output:     " + shownRoot + "/out \\x80\\xff.wav, peak")) << result.out;
+    struct stat status {};
+    EXPECT_EQ (::stat (output.c_str(), &status), 0) << "the output is not under the name given";
+    EXPECT_EQ (status.st_size, (off_t) (4 + 8 + 40 + 8 + 8 + frames * 8));
+
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> args;
+        juce::String line; // after "calderine-render: "
+    };
+
+    const Row rows[] {
+        { "a missing input", toolArgs ({ "--in", root + "/nope\x80.wav", "--out", output }),
+          "input file not found: " + shownRoot + "/nope\\x80.wav" },
+        { "an option value", toolArgs ({ "--mix", "50\x80\x80\x80", "--out", output }), "the value of --mix is not valid UTF-8: 50\\x80\\x80\\x80" },
+        { "an overlong NUL in a value", toolArgs ({ "--drive", "\xc0\x80" "1", "--out", output }),
+          "the value of --drive is not valid UTF-8: \\xc0\\x801" },
+        { "an option's name", toolArgs ({ "--dr\xffve", "1" }), "unknown parameter id \"dr\\xffve\" (known: drive, tilt, mix, output, bypass, quality)" },
+        { "an argument", toolArgs ({ "\xe2\x82" }), "unexpected argument \"\\xe2\\x82\" (see --help)" },
+        { "the plug-in's path", { CALDERINE_RENDER_TOOL, "--plugin", root + "/\x80.vst3" },
+          "the plug-in's path is not valid UTF-8, and the framework loads bundles by text names: " + shownRoot + "/\\x80.vst3" },
+        { "the home folder", { "env", "HOME=/home/j\xe9r\xf4me", CALDERINE_RENDER_TOOL, "--out", output },
+          "the environment variable HOME is not valid UTF-8: /home/j\\xe9r\\xf4me" },
+    };
+
+    for (const auto& row : rows)
+    {
+        ::unlink (output.c_str());
+        result = testsupport::runProgram (row.args, 60000);
+        EXPECT_EQ (result.exitCode, 1) << row.name << ": " << result.err;
+        EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line) << row.name;
+        EXPECT_NE (::stat (output.c_str(), &status), 0) << row.name << ": an output was written";
+    }
+}
+
+// The report's levels are those of every sample read and written: a loud stretch that lies in
+// one part of a block is in them.
+TEST (RenderStreams, TheReportedLevelsAreThoseOfEverySample)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto in = folder.root().getChildFile ("in.wav");
+    const auto out = folder.root().getChildFile ("out.wav");
+
+    // Quiet, but for a loud stretch across the middle of the seventh 512-frame block.
+    juce::AudioBuffer<float> samples (2, frames);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            samples.setSample (c, i, (i >= 3300 && i < 3500 ? 0.8f : 0.01f) * std::sin (0.05f * (float) i + (float) c));
+
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+            data.writeFloat (samples.getSample (c, i));
+    const auto wav = rendertest::riffWav (
+        { rendertest::formatChunk (3, 2, 32), { "data", std::string (static_cast<const char*> (data.getData()), data.getDataSize()) } });
+    ASSERT_TRUE (in.replaceWithData (wav.getData(), wav.getSize()));
+
+    const auto result = testsupport::runProgram (
+        toolArgs ({ "--in", in.getFullPathName().toStdString(), "--out", out.getFullPathName().toStdString(), "--drive", "12" }), 60000);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    const auto levels = [] (const juce::AudioBuffer<float>& audio) {
+        float peak = 0.0f;
+        double sum = 0.0;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                peak = std::max (peak, std::abs (audio.getSample (c, i))), sum += (double) audio.getSample (c, i) * audio.getSample (c, i);
+        return std::pair<double, double> (20.0 * std::log10 (peak),
+                                          10.0 * std::log10 (sum / (audio.getNumChannels() * audio.getNumSamples())));
+    };
+
+    // "peak -6.0 dBFS, RMS -14.2 dBFS" on the line that starts with `label`.
+    const auto printed = [&result] (const juce::String& label) {
+        const auto line = result.out.fromFirstOccurrenceOf ("\n" + label, false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto number = [&line] (const char* name) {
+            return line.fromFirstOccurrenceOf (name, false, false).upToFirstOccurrenceOf (" dBFS", false, false).getDoubleValue();
+        };
+        return std::pair<double, double> (number ("peak "), number ("RMS "));
+    };
+
+    for (const auto& [label, audio] : { std::pair ("input:", samples), std::pair ("output:", rendertest::readSamples (out)) })
+    {
+        ASSERT_EQ (audio.getNumSamples(), frames) << label;
+        const auto [peak, rms] = levels (audio);
+        const auto [shownPeak, shownRms] = printed (label);
+        EXPECT_NEAR (shownPeak, peak, 0.051) << label << "\n" << result.out;
+        EXPECT_NEAR (shownRms, rms, 0.051) << label << "\n" << result.out;
+    }
+}
