@@ -12,9 +12,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <iostream>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -476,12 +481,14 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
 
 // Each kind of destination, written as a user of cp, sox or a shell's redirection expects: a file
 // or a new name gets the finished result in its place (an existing file keeping its permission
-// bits, a write-protected one refused), a symbolic link leads to its file and stays, anything
-// else (a FIFO, a device, standard output) has the result written into it in order and stays
-// what it was, and a name the system cannot take is refused before anything is rendered. A
-// refused row leaves the folder as it was and prints nothing but its line. Device nodes are made
-// here, and so is a link to standard output: never the machine's own, which a tool that replaced
-// its destination would destroy when run as root.
+// bits, owner, group, extended attributes and every name it has, and a file the user may write
+// but not replace written all the same; a write-protected or append-only one refused), a symbolic
+// link leads to its file and stays, anything else (a FIFO, a device, standard output) has the
+// result written into it in order and stays what it was, and a name the system cannot take, or
+// standard output when it is closed, is refused before anything is rendered. A refused row leaves
+// the folder as it was and prints nothing but its line. Device nodes are made here, and so is a
+// link to standard output: never the machine's own, which a tool that replaced its destination
+// would destroy when run as root.
 TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
 {
     testsupport::TemporaryConfigFolder folder;
@@ -489,6 +496,45 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
     const auto place = folder.root().getChildFile ("place"); // the rows' folder, made anew for each
     const auto bundle = hosttest::bundle().getFullPathName();
     writeWav (good, 2, 48000.0, 4800);
+
+    // Some rows run the tool as "nobody" (see testsupport::runProgram): the folders on the way
+    // must let that user through.
+    ASSERT_EQ (::chmod (folder.root().getFullPathName().toRawUTF8(), 0755), 0);
+
+    // The append-only flag, set or cleared; false, with errno, where the file system or the user
+    // cannot change it.
+    const auto setAppendOnly = [] (const juce::File& file, bool on) {
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int flags = 0;
+        auto done = descriptor >= 0 && ::ioctl (descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+
+        if (done && (flags & FS_APPEND_FL) != (on ? FS_APPEND_FL : 0))
+        {
+            flags ^= FS_APPEND_FL;
+            done = ::ioctl (descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+
+        const auto error = errno;
+        if (descriptor >= 0)
+            ::close (descriptor);
+        errno = error;
+        return done;
+    };
+
+    // An append-only file cannot be removed, nor the folder holding it: its flag goes before the
+    // place does, however the test ends.
+    const auto releasePlace = [&] {
+        if (place.isDirectory())
+            for (const auto& entry : juce::RangedDirectoryIterator (place, false, "*", juce::File::findFiles))
+                if (struct stat status {}; ::lstat (entry.getFile().getFullPathName().toRawUTF8(), &status) == 0
+                                               && S_ISREG (status.st_mode))
+                    setAppendOnly (entry.getFile(), false);
+    };
+    struct Released
+    {
+        std::function<void()> release;
+        ~Released() { release(); }
+    } const released { releasePlace };
 
     // The result every row that renders must hold.
     juce::MemoryBlock expected;
@@ -525,6 +571,83 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
     };
     const auto longName = [] (int length) { return juce::String::repeatedString ("n", length); };
 
+    // Another user's file, or root's in a row run as "nobody": only root can give a file away, and
+    // only to a user and group the machine has.
+    const auto passwdEntry = ::getpwnam ("nobody");
+    const auto nobody = passwdEntry != nullptr ? passwdEntry->pw_uid : (uid_t) -1;
+    const auto groupEntry = ::getgrnam ("nogroup");
+    const auto nogroup = groupEntry != nullptr ? groupEntry->gr_gid : (gid_t) -1;
+    const auto ownedBy = [] (const char* name, uid_t user, gid_t group, Make also) -> Make {
+        return [=] (const juce::File& place) {
+            if (::geteuid() != 0 || user == (uid_t) -1 || group == (gid_t) -1)
+            {
+                errno = ::geteuid() != 0 ? EPERM : ENOENT;
+                return false;
+            }
+            return also (place) && ::chown (place.getChildFile (name).getFullPathName().toRawUTF8(), user, group) == 0;
+        };
+    };
+    const auto hardLink = [] (const char* name, const char* existing, Make also) -> Make {
+        return [=] (const juce::File& place) {
+            return also (place)
+                   && ::link (place.getChildFile (existing).getFullPathName().toRawUTF8(),
+                              place.getChildFile (name).getFullPathName().toRawUTF8()) == 0;
+        };
+    };
+    const auto withAttribute = [] (const char* name, const char* attribute, std::string value, Make also) -> Make {
+        return [=] (const juce::File& place) {
+            return also (place)
+                   && ::setxattr (place.getChildFile (name).getFullPathName().toRawUTF8(), attribute, value.data(),
+                                  value.size(), 0) == 0;
+        };
+    };
+    const auto appendOnly = [&setAppendOnly] (const char* name, Make also) -> Make {
+        return [=] (const juce::File& place) { return also (place) && setAppendOnly (place.getChildFile (name), true); };
+    };
+    const auto sticky = [] (Make also) -> Make {
+        return [=] (const juce::File& place) {
+            return ::chmod (place.getFullPathName().toRawUTF8(), 01777) == 0 && also (place);
+        };
+    };
+
+    // What a row must still find in the place afterwards: "" when it does, else what is there instead.
+    using Check = std::function<std::string (const juce::File& place)>;
+    const auto statusOf = [] (const juce::File& place, const char* name, struct stat& status) {
+        return ::stat (place.getChildFile (name).getFullPathName().toRawUTF8(), &status) == 0;
+    };
+    const auto stillOwnedBy = [&statusOf] (const char* name, uid_t user, gid_t group) -> Check {
+        return [=] (const juce::File& place) -> std::string {
+            struct stat status {};
+            if (! statusOf (place, name, status))
+                return std::string (name) + ": " + std::strerror (errno);
+            if (status.st_uid == user && status.st_gid == group)
+                return {};
+            return std::string (name) + " is owned by " + std::to_string (status.st_uid) + ":"
+                   + std::to_string (status.st_gid) + " now";
+        };
+    };
+    const auto stillOneFile = [&statusOf] (const char* name, const char* other) -> Check {
+        return [=] (const juce::File& place) -> std::string {
+            struct stat a {}, b {};
+            if (! statusOf (place, name, a) || ! statusOf (place, other, b))
+                return std::strerror (errno);
+            if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+                return {};
+            return std::string (name) + " and " + other + " are two files now";
+        };
+    };
+    const auto stillHasAttribute = [] (const char* name, const char* attribute, std::string value) -> Check {
+        return [=] (const juce::File& place) -> std::string {
+            char held[256];
+            const auto size = ::getxattr (place.getChildFile (name).getFullPathName().toRawUTF8(), attribute, held,
+                                          sizeof (held));
+            if (size < 0)
+                return std::string (attribute) + ": " + std::strerror (errno);
+            const std::string found (held, (size_t) size);
+            return found == value ? std::string() : std::string (attribute) + " is \"" + found + "\" now";
+        };
+    };
+
     struct Row
     {
         const char* name;
@@ -536,12 +659,35 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         mode_t permissions = 0;        // ... with these permission bits, unless 0
         mode_t outStays = 0;           // what --out must still be afterwards (S_IFLNK, S_IFIFO, ...), unless 0
         bool standardOutput = false;   // run with standard output redirected into the place's "stdout.wav"
+        const char* shell = nullptr;   // a sh -c script the tool is run through, as "$@", unless null
+        bool asNobody = false;         // run as "nobody" (see testsupport::runProgram)
+        Check stillFinds = {};         // what the place must still hold afterwards, unless empty
+        const char* in = nullptr;      // --in, in the place, instead of good.wav
     };
 
     const Row rows[] {
         { "a name that does not exist yet", nothing, "new.wav", 0, {}, "new.wav", newFileMode },
         { "an existing file, its permission bits kept", fileWithMode ("out.wav", 0640), "out.wav", 0, {}, "out.wav", 0640 },
+        { "another user's file, its owner and group kept", ownedBy ("out.wav", nobody, nogroup, fileWithMode ("out.wav", 0644)),
+          "out.wav", 0, {}, "out.wav", 0644, 0, false, nullptr, false, stillOwnedBy ("out.wav", nobody, nogroup) },
+        { "a file of two names, both holding the result", hardLink ("other.wav", "out.wav", fileWithMode ("out.wav", 0644)),
+          "out.wav", 0, {}, "out.wav", 0644, 0, false, nullptr, false, stillOneFile ("out.wav", "other.wav") },
+        { "a file with an extended attribute, kept with its value",
+          withAttribute ("out.wav", "user.xdg.tags", "loud,final", fileWithMode ("out.wav", 0644)), "out.wav", 0, {}, "out.wav",
+          0644, 0, false, nullptr, false, stillHasAttribute ("out.wav", "user.xdg.tags", "loud,final") },
+        // Run as "nobody": root's file, which that user may write but neither replace nor give root's ownership.
+        { "another's file in a folder its user cannot write", ownedBy ("out.wav", 0, 0, fileWithMode ("out.wav", 0666)),
+          "out.wav", 0, {}, "out.wav", 0666, 0, false, nullptr, true, stillOwnedBy ("out.wav", 0, 0) },
+        { "another's file in a sticky folder", ownedBy ("out.wav", 0, 0, sticky (fileWithMode ("out.wav", 0666))), "out.wav",
+          0, {}, "out.wav", 0666, 0, false, nullptr, true, stillOwnedBy ("out.wav", 0, 0) },
         { "a write-protected file", fileWithMode ("out.wav", 0444), "out.wav", 1, "cannot write {out}: the file is write-protected" },
+        // Refused before the input is even opened: it does not exist, and a run that went on would say so.
+        { "an append-only file", appendOnly ("out.wav", fileWithMode ("out.wav", 0644)), "out.wav", 1,
+          "cannot write {out}: Operation not permitted", {}, 0, 0, false, nullptr, false, {}, "absent.wav" },
+        // 64 blocks of 512 bytes, as sh counts them: less than the result. The unfinished file meets
+        // the limit, and the existing one stays as it was.
+        { "a file beyond the file size limit", fileWithMode ("out.wav", 0644), "out.wav", 1, "cannot write {out}: File too large",
+          {}, 0, 0, false, "ulimit -f 64; exec \"$@\"" },
         { "a symbolic link to a file", link ("link.wav", "target.wav", fileWithMode ("target.wav", 0600)), "link.wav", 0, {},
           "target.wav", 0600, S_IFLNK },
         { "a dangling symbolic link", link ("link.wav", "made.wav", nothing), "link.wav", 0, {}, "made.wav", newFileMode, S_IFLNK },
@@ -553,6 +699,11 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         // A link such as /dev/stdout, made here: a tool that replaced it would not replace the machine's.
         { "standard output, through a link as /dev/stdout", link ("stdout", "/proc/self/fd/1", nothing), "stdout", 0, {},
           "stdout.wav", 0, S_IFLNK, true },
+        // Descriptor 1 closed: the tool must not take the /dev/null it puts there for standard output.
+        { "standard output closed, as -", nothing, "-", 1, "cannot write standard output: standard output is closed", {}, 0, 0,
+          false, "exec \"$@\" >&-" },
+        { "standard output closed, through a link as /dev/stdout", link ("stdout", "/proc/self/fd/1", nothing), "stdout", 1,
+          "cannot write {out}: standard output is closed", {}, 0, 0, false, "exec \"$@\" >&-" },
         { "a name ending in /", nothing, "new/", 1, "cannot write {out}: Is a directory" },
         { "a name ending in / of a folder", [] (const juce::File& p) { return p.getChildFile ("sub").createDirectory().wasOk(); },
           "sub/", 1, "cannot write {out}: Is a directory" },
@@ -562,7 +713,9 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
 
     for (const auto& row : rows)
     {
+        releasePlace();
         ASSERT_TRUE (place.deleteRecursively() && place.createDirectory());
+        ASSERT_EQ (::chmod (place.getFullPathName().toRawUTF8(), 0755), 0);
 
         if (! row.make (place))
         {
@@ -596,9 +749,12 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         juce::StringArray args;
         if (row.standardOutput)
             args = { "sh", "-c", "into=$1; shift; exec \"$@\" > \"$into\"", "sh", place.getChildFile ("stdout.wav").getFullPathName() };
-        args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", bundle, "--in", good.getFullPathName(), "--out", out });
+        else if (row.shell != nullptr)
+            args = { "sh", "-c", row.shell, "sh" };
+        const auto in = row.in != nullptr ? place.getChildFile (row.in) : good;
+        args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", bundle, "--in", in.getFullPathName(), "--out", out });
 
-        const auto result = testsupport::runProgram (args);
+        const auto result = testsupport::runProgram (args, 60000, row.asNobody);
         if (fifoReader.joinable())
         {
             ::close (fifoHeld);
@@ -647,6 +803,11 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         {
             EXPECT_EQ (::lstat (outFile.getFullPathName().toRawUTF8(), &status), 0) << row.name;
             EXPECT_EQ (status.st_mode & S_IFMT, row.outStays) << row.name << ": the destination was replaced";
+        }
+
+        if (row.stillFinds)
+        {
+            EXPECT_EQ (row.stillFinds (place), "") << row.name;
         }
     }
 }
