@@ -24,11 +24,11 @@ using Bytes = juce::MemoryBlock;
 constexpr int frames = 4800;
 constexpr size_t headerBytes = 44;
 
-Bytes plainWav (const std::vector<rendertest::Chunk>& before = {})
+Bytes plainWav (const std::vector<rendertest::Chunk>& before = {}, int bits = 16)
 {
     auto chunks = before;
-    chunks.insert (chunks.begin(), rendertest::formatChunk (1, 2, 16));
-    chunks.push_back (rendertest::sineData (2, 16, false, frames));
+    chunks.insert (chunks.begin(), rendertest::formatChunk (1, 2, bits));
+    chunks.push_back (rendertest::sineData (2, bits, false, frames));
     return rendertest::riffWav (chunks);
 }
 
@@ -102,16 +102,19 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
     const auto reference = folder.root().getChildFile ("reference.wav");
     const auto plain = plainWav();
 
-    Bytes expected;
-    {
-        ASSERT_TRUE (in.replaceWithData (plain.getData(), plain.getSize()));
+    // What a plain WAV renders as a file: the result's bytes and its samples.
+    const auto renderedFromFile = [&] (const Bytes& wav) {
+        Bytes bytes;
+        EXPECT_TRUE (in.replaceWithData (wav.getData(), wav.getSize()));
         const auto result = testsupport::runProgram (
             toolArgs ({ "--in", in.getFullPathName().toStdString(), "--out", reference.getFullPathName().toStdString() }), 60000);
-        ASSERT_EQ (result.exitCode, 0) << result.err;
-        ASSERT_TRUE (reference.loadFileAsData (expected));
-    }
-    const auto expectedSamples = rendertest::readSamples (reference);
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_TRUE (reference.loadFileAsData (bytes));
+        return std::pair (bytes, rendertest::readSamples (reference));
+    };
+    const auto [expected, expectedSamples] = renderedFromFile (plain);
     ASSERT_EQ (expectedSamples.getNumSamples(), frames);
+    const auto plain24 = plainWav ({}, 24);
 
     constexpr juce::uint32 ffmpeg = 0xffffffff, sox = 0x7ffff000;
     const auto audioBytes = (juce::uint32) (plain.getSize() - headerBytes);
@@ -126,6 +129,7 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
         size_t piece;   // the size of the writes into standard input
         juce::String err; // the whole of standard error ("{in}": the input's name); a refusal when the exit is 1
         int exitCode = 0;
+        Bytes same = {};  // the plain WAV it renders as (the 16-bit one, unless given)
     };
 
     const Row rows[] {
@@ -137,6 +141,9 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
         { "sox's mark", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), false, 4095, markNote (sox) },
         { "sox's mark after a chunk", withSizes (withList, (juce::uint32) (listHeader - 8 + sox), sox, listHeader), false, 4096,
           markNote (sox) },
+        { "sox's mark for 24-bit stereo, a whole number of its 6-byte frames",
+          withSizes (plain24, (juce::uint32) (headerBytes - 8 + 0x7fffeffc), 0x7fffeffc), false, 4095, markNote (0x7fffeffc), 0,
+          plain24 },
         { "a mark, the stream ending 3 bytes into a frame", followedBy (withSizes (plain, ffmpeg, ffmpeg), "abc"), false, 1000,
           markNote (ffmpeg) + "\ncalderine-render: the input's audio ends 3 bytes into a frame; only its whole frames are rendered" },
         { "ffmpeg's mark in a file", withSizes (plain, ffmpeg, ffmpeg), true, 0, markNote (ffmpeg) },
@@ -168,7 +175,8 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
             continue;
         }
 
-        EXPECT_EQ (rendertest::largestDifference (rendertest::readSamples (out), expectedSamples), 0.0f)
+        const auto [same, sameSamples] = row.same.isEmpty() ? std::pair (expected, expectedSamples) : renderedFromFile (row.same);
+        EXPECT_EQ (rendertest::largestDifference (rendertest::readSamples (out), sameSamples), 0.0f)
             << row.name << ": renders otherwise than the file";
         EXPECT_TRUE (result.out.contains ("input:      " + (row.asFile ? in.getFullPathName() : "standard input") + ", 2 ch, 48000 Hz, 0.10 s"))
             << row.name << ":\n" << result.out;
@@ -177,7 +185,7 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
         if (row.err.isEmpty())
         {
             Bytes written;
-            EXPECT_TRUE (out.loadFileAsData (written) && written == expected) << row.name << ": not the same file";
+            EXPECT_TRUE (out.loadFileAsData (written) && written == same) << row.name << ": not the same file";
         }
     }
 }

@@ -104,7 +104,8 @@ public:
 
             // A streaming writer's mark: the audio goes on to the end, wherever that is (in a file that
             // does not end exactly there, before it or, past 4 GiB, after it).
-            if (is (header.id, "data") && ! rf64 && isLengthMark (header.size) && riffSizeGoesWith (riffEnd, span)
+            if (is (header.id, "data") && ! rf64 && isLengthMark (header.size, foundFormat ? blockAlign (found) : 0)
+                && riffSizeGoesWith (riffEnd, span)
                 && (stream || (fileSize != span.start + span.size && fileSize != span.start + padded (span.size))))
             {
                 found.lengthMark = header.size;
@@ -178,6 +179,13 @@ public:
 
 private:
     static bool is (const char* id, const char* expected) { return std::memcmp (id, expected, 4) == 0; }
+
+    // The format's block align, as its chunk states it (checked later, with the other fields).
+    static int blockAlign (const WavChunks& found)
+    {
+        const auto* bytes = static_cast<const char*> (found.formatBytes.getData());
+        return found.formatBytes.getSize() >= 14 ? (int) juce::ByteOrder::littleEndianShort (bytes + 12) : 0;
+    }
 
     // A streaming writer that marks the audio's length as unknown marks the RIFF chunk's too: all
     // bits set, or the size the marked audio would give it.
@@ -267,9 +275,11 @@ private:
 };
 } // namespace
 
-bool isLengthMark (juce::uint32 declaredDataSize)
+bool isLengthMark (juce::uint32 declaredDataSize, int blockAlign)
 {
-    return declaredDataSize == ffmpegMark || declaredDataSize == soxMark;
+    // sox keeps its mark a whole number of frames: 0x7FFFEFFC for 24-bit stereo, say.
+    const auto sox = blockAlign > 0 ? soxMark - soxMark % (juce::uint32) blockAlign : soxMark;
+    return declaredDataSize == ffmpegMark || declaredDataSize == soxMark || declaredDataSize == sox;
 }
 
 WavChunks walkWavChunks (juce::InputStream& source, const juce::String& name)

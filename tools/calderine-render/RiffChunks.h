@@ -27,8 +27,9 @@ struct WavChunks
 };
 
 // The sizes that streaming writers put in a "data" chunk's header when they cannot know the
-// length: ffmpeg's (all bits set) and sox's.
-bool isLengthMark (juce::uint32 declaredDataSize);
+// length: ffmpeg's (all bits set) and sox's (0x7FFFF000, less what makes no whole frame of
+// `blockAlign` bytes when that is known).
+bool isLengthMark (juce::uint32 declaredDataSize, int blockAlign);
 
 // Walks the chunks of a RIFF (or RF64) WAVE input in `source` without reading what they hold
 // (but the format), and finds its "fmt " and "data" chunks.
