@@ -48,7 +48,7 @@ TemporaryConfigFolder::Saved TemporaryConfigFolder::save (const char* name)
     if (const auto* value = std::getenv (name))
     {
         saved.wasSet = true;
-        saved.value = juce::String::fromUTF8 (value);
+        saved.value = value;
     }
 
     return saved;
@@ -57,7 +57,7 @@ TemporaryConfigFolder::Saved TemporaryConfigFolder::save (const char* name)
 void TemporaryConfigFolder::restore (const char* name, const Saved& saved)
 {
     if (saved.wasSet)
-        ::setenv (name, saved.value.toRawUTF8(), 1);
+        ::setenv (name, saved.value.c_str(), 1);
     else
         ::unsetenv (name);
 }

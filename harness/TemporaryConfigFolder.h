@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace testsupport
 {
 // Points $HOME and $XDG_CONFIG_HOME at fresh folders inside a new temporary folder for as
@@ -27,7 +29,7 @@ private:
     struct Saved
     {
         bool wasSet = false;
-        juce::String value;
+        std::string value; // as the environment held it: bytes, not necessarily UTF-8
     };
 
     static Saved save (const char* name);
