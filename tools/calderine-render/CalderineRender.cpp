@@ -77,10 +77,7 @@ struct Options
     std::vector<calderinerender::Setting> settings;
 };
 
-juce::String readable (const std::string& bytes)
-{
-    return commandline::readable (bytes);
-}
+using commandline::readable;
 
 Options parseArguments (const std::vector<std::string>& args)
 {

@@ -183,16 +183,16 @@ DestinationPlan planDestination (const std::string& path, const juce::String& sh
         failToWrite (shown, errno);
 
     struct stat status {}, out {};
+    const auto statError = ::stat (path.c_str(), &status) == 0 ? 0 : errno;
 
     if (throughStandardOutput
-        || (! standardOutputClosed && ::stat (path.c_str(), &status) == 0 && ::fstat (STDOUT_FILENO, &out) == 0
-            && sameFile (out, status)))
+        || (! standardOutputClosed && statError == 0 && ::fstat (STDOUT_FILENO, &out) == 0 && sameFile (out, status)))
         return intoStandardOutput();
 
-    if (::stat (path.c_str(), &status) != 0)
+    if (statError != 0)
     {
-        if (errno != ENOENT)
-            failToWrite (shown, errno); // a name too long, a folder on the way that is a file, a loop...
+        if (statError != ENOENT)
+            failToWrite (shown, statError); // a name too long, a folder on the way that is a file, a loop...
 
         plan.way = DestinationPlan::Way::create;
         plan.folder = folderOf (target);

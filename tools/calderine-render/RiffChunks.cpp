@@ -45,10 +45,9 @@ public:
         ChunkHeader riff {};
         char form[4] {};
 
-        if (! tryRead (0, &riff, 8) || ! tryRead (headerSize, form, 4))
+        if (! tryHeader (0, riff) || ! tryRead (headerSize, form, 4))
             notAWav();
 
-        riff.size = juce::ByteOrder::littleEndianInt (&riff.size);
         const bool rf64 = is (riff.id, "RF64");
 
         if (! (is (riff.id, "RIFF") || rf64) || ! is (form, "WAVE"))
