@@ -10,7 +10,9 @@
 #include "tools/calderine-render/FloatWavWriter.h"
 #include "tools/calderine-render/ParameterSettings.h"
 #include "tools/calderine-render/PendingOutput.h"
+#include "tools/calderine-render/PluginPath.h"
 #include "tools/calderine-render/SignalLevels.h"
+#include "tools/calderine-render/StopSignals.h"
 #include "tools/calderine-render/WavInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,7 +73,7 @@ StandardStreams openClosedStandardStreams()
 // File names are the system's bytes, taken as given; everything else an option takes is text.
 struct Options
 {
-    juce::File plugin = juce::File ("~/.vst3/Calderine.vst3");
+    std::optional<std::string> plugin; // as given; the default bundle when none is
     std::optional<std::string> input; // as given: "-" for standard input
     std::string output = "calderine-render.wav"; // as given: "-", or a path whose trailing "/" counts
     std::vector<calderinerender::Setting> settings;
@@ -102,21 +104,15 @@ Options parseArguments (const std::vector<std::string>& args)
         const auto key = arg.substr (2);
         const auto& value = args[++i];
 
+        if ((key == "in" || key == "out" || key == "plugin") && value.empty())
+            fail ("the name given to --" + juce::String (key) + " is empty");
+
         if (key == "in")
             options.input = value;
         else if (key == "out")
             options.output = value;
         else if (key == "plugin")
-        {
-            // The framework loads bundles by names it holds as text.
-            const auto text = commandline::asText (value);
-
-            if (! text)
-                fail ("the plug-in's path is not valid UTF-8, and the framework loads bundles by text names: "
-                      + readable (value));
-
-            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (*text);
-        }
+            options.plugin = value;
         else if (const auto id = commandline::asText (key); id && calderinerender::isParameterOption (*id))
         {
             const auto text = commandline::asText (value);
@@ -137,39 +133,45 @@ Options parseArguments (const std::vector<std::string>& args)
 // byte that is not UTF-8 shown as \xNN.
 juce::String shownPath (const std::string& path)
 {
-    if (path.empty() || path.front() == '/')
-        return readable (path);
-
-    std::vector<char> folder (4096);
-
-    while (::getcwd (folder.data(), folder.size()) == nullptr && errno == ERANGE)
-        folder.resize (folder.size() * 2);
-
-    return readable (std::string (folder.data()) + "/" + path);
+    return readable (calderinerender::absolutePath (path));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate)
+// The bundle --plugin names, or ~/.vst3/Calderine.vst3.
+calderinerender::PluginPath pluginPath (const Options& options)
 {
+    if (options.plugin)
+        return calderinerender::resolvePluginPath (*options.plugin);
+
+    calderinerender::PluginPath path;
+    path.bundle = juce::File ("~/.vst3/Calderine.vst3");
+    path.shown = path.bundle.getFullPathName();
+    return path;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const calderinerender::PluginPath& path, double sampleRate)
+{
+    const auto& bundle = path.bundle;
+
     if (! bundle.exists())
-        fail ("plug-in bundle not found: " + bundle.getFullPathName());
+        fail ("plug-in bundle not found: " + path.shown);
 
     const juce::String doesNotLoad = "the plug-in bundle does not load: ";
 
     if (const auto fault = calderinerender::visibleBundleFault (bundle))
-        fail (doesNotLoad + *fault);
+        fail (doesNotLoad + path.showing (*fault));
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, bundle.getFullPathName());
 
     if (found.isEmpty())
-        fail (doesNotLoad + calderinerender::libraryFault (bundle).value_or (bundle.getFullPathName()));
+        fail (doesNotLoad + path.showing (calderinerender::libraryFault (bundle).value_or (bundle.getFullPathName())));
 
     juce::String error;
     auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
 
     if (instance == nullptr)
-        fail (doesNotLoad + bundle.getFullPathName() + (error.isNotEmpty() ? " (" + error + ")" : ""));
+        fail (doesNotLoad + path.shown + (error.isNotEmpty() ? " (" + error + ")" : ""));
 
     return instance;
 }
@@ -222,7 +224,8 @@ int run (const std::vector<std::string>& args, const StandardStreams& standardSt
     if (stream.getStatus().failed())
         result.failToWrite (stream.getStatus().getErrorMessage());
 
-    auto plugin = loadPlugin (options.plugin, sampleRate);
+    const auto bundle = pluginPath (options);
+    auto plugin = loadPlugin (bundle, sampleRate);
 
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
@@ -250,7 +253,7 @@ int run (const std::vector<std::string>& args, const StandardStreams& standardSt
 
     std::ostringstream settingsReport;
     settingsReport << "plug-in:    " << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
-                   << plugin->getPluginDescription().manufacturerName << " (" << options.plugin.getFullPathName() << ")\n"
+                   << plugin->getPluginDescription().manufacturerName << " (" << bundle.shown << ")\n"
                    << "latency:    " << latency << " samples (compensated)\n"
                    << calderinerender::describeParameters (*plugin, used);
 
@@ -341,6 +344,7 @@ int main (int argc, char* argv[])
     // so is a file size limit ("File too large"), which leaves an existing output untouched.
     std::signal (SIGPIPE, SIG_IGN);
     std::signal (SIGXFSZ, SIG_IGN);
+    calderinerender::installStopSignalHandlers();
 
     const std::vector<std::string> args (argv + 1, argv + argc);
 

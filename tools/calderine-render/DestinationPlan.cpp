@@ -91,13 +91,13 @@ bool followLinks (std::string& path, bool& throughStandardOutput)
 
 // Whether another file system, or another file bound there, is mounted over the file: a rename
 // cannot replace it ("Device or resource busy").
-bool isMountedOver (const std::string& file, const std::string& folder)
+bool isMountedOver (int folder, const std::string& name)
 {
 #if defined(STATX_MNT_ID) && defined(STATX_ATTR_MOUNT_ROOT)
     struct statx ofFile {}, ofFolder {};
 
-    if (::statx (AT_FDCWD, file.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &ofFile) == 0
-        && ::statx (AT_FDCWD, folder.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &ofFolder) == 0)
+    if (::statx (folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &ofFile) == 0
+        && ::statx (folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &ofFolder) == 0)
     {
         if ((ofFile.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (ofFile.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
             return true;
@@ -107,15 +107,16 @@ bool isMountedOver (const std::string& file, const std::string& folder)
     }
 #endif
     struct stat fileStatus {}, folderStatus {};
-    return ::stat (file.c_str(), &fileStatus) == 0 && ::stat (folder.c_str(), &folderStatus) == 0
+    return ::fstatat (folder, name.c_str(), &fileStatus, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat (folder, &folderStatus) == 0
            && fileStatus.st_dev != folderStatus.st_dev;
 }
 
-// Append-only and immutable files cannot be replaced; they are left to the copy in place, whose
-// opening then gives the system's reason.
-bool cannotBeReplaced (const std::string& file)
+// Whether the append-only or immutable flag is set on what `open` opens: such a file cannot be
+// replaced, and such a folder lets nothing in it be replaced or removed.
+template <typename Open>
+bool isAppendOnlyOrImmutable (Open open)
 {
-    const auto descriptor = ::open (file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto descriptor = open();
 
     if (descriptor < 0)
         return false;
@@ -126,21 +127,48 @@ bool cannotBeReplaced (const std::string& file)
     return flagged;
 }
 
-// The rules under which a rename would change what the destination is, or could not replace it.
-bool mustCopyInPlace (const DestinationPlan& plan, const std::string& file)
+// Whether the user may replace files in the folder: write it, and it is neither append-only
+// nor immutable.
+bool letsReplace (int folder)
 {
-    struct stat folder {};
+    return ::faccessat (folder, ".", W_OK | X_OK, 0) == 0
+           && ! isAppendOnlyOrImmutable ([folder] { return ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+}
 
-    if (::stat (plan.folder.c_str(), &folder) != 0)
-        return true;
+int openFolder (const std::string& path, const juce::String& shown)
+{
+    const auto folder = ::open (path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 
-    const auto user = ::geteuid();
-    const bool stickyForbids = (folder.st_mode & S_ISVTX) != 0 && user != 0 && plan.existing.st_uid != user && folder.st_uid != user;
+    if (folder < 0)
+        failToWrite (shown, errno);
 
-    return plan.existing.st_nlink > 1 || ! plan.folderWritable || stickyForbids || isMountedOver (file, plan.folder)
-           || cannotBeReplaced (file);
+    return folder;
 }
 } // namespace
+
+DestinationPlan::Way wayForExisting (int folder, const std::string& name, const struct stat& status, const juce::String& shown)
+{
+    // Root may write anywhere, so the permission bits are asked as well as the system.
+    if ((status.st_mode & 0222) == 0)
+        failToWrite (shown, "the file is write-protected");
+
+    if (::faccessat (folder, name.c_str(), W_OK, 0) != 0)
+        failToWrite (shown, errno);
+
+    // Append-only and immutable files are left to the copy in place, whose opening then gives
+    // the system's reason.
+    const bool flagged = isAppendOnlyOrImmutable ([&] {
+        return ::openat (folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    });
+
+    struct stat ofFolder {};
+    const auto user = ::geteuid();
+    const bool stickyForbids = ::fstat (folder, &ofFolder) != 0
+                               || ((ofFolder.st_mode & S_ISVTX) != 0 && user != 0 && status.st_uid != user && ofFolder.st_uid != user);
+
+    const bool copy = status.st_nlink > 1 || ! letsReplace (folder) || stickyForbids || isMountedOver (folder, name) || flagged;
+    return copy ? DestinationPlan::Way::copyInPlace : DestinationPlan::Way::rename;
+}
 
 void failToWrite (const juce::String& shown, const juce::String& reason)
 {
@@ -169,9 +197,6 @@ DestinationPlan planDestination (const std::string& path, const juce::String& sh
     if (path == "-")
         return intoStandardOutput();
 
-    if (path.empty())
-        failToWrite (shown, ENOENT);
-
     // A name ending in "/" means a folder, as it does to the shell, whether or not it exists.
     if (path.back() == '/')
         failToWrite (shown, EISDIR);
@@ -197,21 +222,16 @@ DestinationPlan planDestination (const std::string& path, const juce::String& sh
         plan.way = DestinationPlan::Way::create;
         plan.folder = folderOf (target);
         plan.name = nameOf (target);
+        plan.folderDescriptor = openFolder (plan.folder, shown);
 
         // A name the folder cannot hold (too long, say) is found out now, not after the render.
         struct stat named {};
-        const auto folder = ::open (plan.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-
-        if (folder < 0)
-            failToWrite (shown, errno);
-
-        const auto found = ::fstatat (folder, plan.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-        ::close (folder);
+        const auto found = ::fstatat (plan.folderDescriptor, plan.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 
         if (found != ENOENT)
             failToWrite (shown, found);
 
-        plan.folderWritable = true; // creating the unfinished file there says otherwise if it is not
+        plan.folderLetsReplace = true; // creating the unfinished file there says otherwise if it is not
         return plan;
     }
 
@@ -232,18 +252,12 @@ DestinationPlan planDestination (const std::string& path, const juce::String& sh
         return plan;
     }
 
-    // Root may write anywhere, so the permission bits are asked as well as the system.
-    if ((status.st_mode & 0222) == 0)
-        failToWrite (shown, "the file is write-protected");
-
-    if (::access (target.c_str(), W_OK) != 0)
-        failToWrite (shown, errno);
-
     plan.existing = status;
     plan.folder = folderOf (target);
     plan.name = nameOf (target);
-    plan.folderWritable = ::access (plan.folder.c_str(), W_OK | X_OK) == 0;
-    plan.way = mustCopyInPlace (plan, target) ? DestinationPlan::Way::copyInPlace : DestinationPlan::Way::rename;
+    plan.folderDescriptor = openFolder (plan.folder, shown);
+    plan.folderLetsReplace = letsReplace (plan.folderDescriptor);
+    plan.way = wayForExisting (plan.folderDescriptor, plan.name, status, shown);
     return plan;
 }
 } // namespace calderinerender

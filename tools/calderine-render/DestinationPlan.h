@@ -19,9 +19,9 @@ namespace calderinerender
 //   be given the file's owner, group, permission bits and extended attributes (see FileIdentity.h);
 //   where it cannot be, it is copied in place instead.
 // - `copyInPlace`: an existing regular file that a rename would change or could not replace is
-//   truncated and written with the finished result: it has more than one name, its folder does
-//   not let the user replace it (a folder the user cannot write, a sticky folder and another's
-//   file), or something is mounted over it.
+//   overwritten with the finished result: it has more than one name, its folder does not let the
+//   user replace it (a folder the user cannot write, an append-only or immutable folder, a sticky
+//   folder and another's file), or something is mounted over it.
 // A destination that can be written neither way is refused with the system's reason: a folder,
 // a name ending in "/", a name the folder cannot take, a write-protected or append-only file,
 // standard output when it was closed.
@@ -43,17 +43,26 @@ struct DestinationPlan
     bool ownsDescriptor = false;
     bool standardOutput = false;
 
-    // The others: the file's folder and its name there, links followed; whether the user may
-    // create files in that folder; and, for an existing file, what it is.
+    // The others: the file's folder and its name there, links followed, with the folder open (the
+    // plan's own, for the names to be taken in it whatever happens to the path meanwhile); whether
+    // the user may replace files in that folder; and, for an existing file, what it is.
     std::string folder;
     std::string name;
-    bool folderWritable = false;
+    int folderDescriptor = -1;
+    bool folderLetsReplace = false;
     struct stat existing {};
 };
 
 // Decides for `path` as given ("-" for standard output), called `shown` in messages. Fails with
 // "cannot write <shown>: <reason>" when the destination cannot be written.
 DestinationPlan planDestination (const std::string& path, const juce::String& shown, bool standardOutputClosed);
+
+// How the existing regular file `name` (whose status is `status`) in the folder open at `folder`
+// is written: `rename` or `copyInPlace`, by the rules above. Fails as planDestination does when
+// the user may not write it. The first look at a destination and the last one before the result
+// is put in place both ask this.
+DestinationPlan::Way wayForExisting (int folder, const std::string& name, const struct stat& status,
+                                     const juce::String& shown);
 
 // "cannot write <shown>: <reason>", as the run's one line.
 [[noreturn]] void failToWrite (const juce::String& shown, const juce::String& reason);

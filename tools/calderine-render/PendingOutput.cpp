@@ -1,34 +1,20 @@
 #include "tools/calderine-render/PendingOutput.h"
 
 #include "tools/calderine-render/FileIdentity.h"
+#include "tools/calderine-render/ResultPlacement.h"
+#include "tools/calderine-render/StopSignals.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace calderinerender
 {
 namespace
 {
 using Way = DestinationPlan::Way;
-
-// A short name for what is linked or created beside the destination: short, so that it fits
-// wherever the destination's own name does, however long that is.
-std::string temporaryName (const char* suffix)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = "calderine-render-";
-
-    for (int i = 0; i < 8; ++i)
-        name += letters[juce::Random::getSystemRandom().nextInt ((int) sizeof (letters) - 1)];
-
-    return name + suffix;
-}
 
 // File systems without unnamed files answer one of these (an old kernel takes the flags for a
 // folder opened for writing).
@@ -43,48 +29,37 @@ std::string temporaryFolderPath()
     const auto* named = std::getenv ("TMPDIR");
     return named != nullptr && named[0] == '/' ? std::string (named) : std::string ("/tmp");
 }
+
+bool sameFile (const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 } // namespace
 
 PendingOutput::PendingOutput (const std::string& path, const juce::String& shownToUse, bool standardOutputClosed)
-    : shown (shownToUse), plan (planDestination (path, shownToUse, standardOutputClosed))
+    : shown (shownToUse), plan (planDestination (path, shownToUse, standardOutputClosed)), folder (plan.folderDescriptor)
 {
     if (plan.way == Way::stream)
     {
-        descriptor = plan.descriptor;
-        output = std::make_unique<DescriptorOutputStream> (descriptor);
+        if (plan.ownsDescriptor)
+            streamDescriptor.reset (plan.descriptor);
+
+        output = std::make_unique<DescriptorOutputStream> (plan.descriptor);
         return;
     }
 
-    folder = ::open (plan.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-
-    if (folder < 0)
-        failToWrite (errno);
-
-    openUnfinished (plan.way == Way::copyInPlace && ! plan.folderWritable ? temporaryFolderPath() : plan.folder);
+    openUnfinished (plan.way == Way::copyInPlace && ! plan.folderLetsReplace ? temporaryFolderPath() : plan.folder);
 
     // A rename must leave the file what it was: where the unfinished file cannot be given all of
     // it, the result is copied in place instead.
-    if (plan.way == Way::rename && ! giveIdentity (descriptor, plan.folder + "/" + plan.name, plan.existing))
+    if (plan.way == Way::rename && ! giveIdentity (unfinished.get(), plan.folder + "/" + plan.name, plan.existing))
         plan.way = Way::copyInPlace;
 
     if (plan.way == Way::copyInPlace)
         openForCopyInPlace();
 }
 
-PendingOutput::~PendingOutput()
-{
-    output.reset();
-
-    if (descriptor >= 0 && (plan.way != Way::stream || plan.ownsDescriptor))
-        ::close (descriptor);
-
-    if (! namedTemporary.empty() && ! committed)
-        ::unlinkat (temporaryFolder, namedTemporary.c_str(), 0);
-
-    for (const auto held : { folder, inPlace, temporaryFolder })
-        if (held >= 0)
-            ::close (held);
-}
+PendingOutput::~PendingOutput() = default;
 
 void PendingOutput::failToWrite (int error) const
 {
@@ -100,53 +75,82 @@ void PendingOutput::failToWrite (const juce::String& reason) const
 // (0666 less the umask). Readable too: a copy in place reads it back.
 void PendingOutput::openUnfinished (const std::string& folderPath)
 {
-    temporaryFolder = ::open (folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    temporaryFolder.reset (::open (folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 
-    if (temporaryFolder < 0)
+    if (! temporaryFolder.isOpen())
         failToWrite (errno);
 
-    descriptor = ::open (folderPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    unfinished.reset (::open (folderPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
 
-    if (descriptor < 0 && lacksUnnamedFiles (errno))
-    {
-        for (int attempt = 0; attempt < 10; ++attempt)
-        {
-            namedTemporary = temporaryName (".part");
-            descriptor = ::openat (temporaryFolder, namedTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (! unfinished.isOpen() && lacksUnnamedFiles (errno))
+        unfinished.reset (named.create (temporaryFolder.get()));
 
-            if (descriptor >= 0 || errno != EEXIST)
-                break;
-        }
-
-        if (descriptor < 0)
-            namedTemporary.clear();
-    }
-
-    if (descriptor < 0)
+    if (! unfinished.isOpen())
         failToWrite (errno);
 
-    output = std::make_unique<DescriptorOutputStream> (descriptor, true);
+    output = std::make_unique<DescriptorOutputStream> (unfinished.get(), true);
 }
 
 // Opened for writing now, without truncating it, so that a file that cannot be written (an
-// append-only one, say) stops the run before anything is rendered.
+// append-only one, say) stops the run before anything is rendered, and a run that fails later
+// leaves it as it was.
 void PendingOutput::openForCopyInPlace()
 {
-    inPlace = ::openat (folder, plan.name.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    inPlace.reset (::openat (folder.get(), plan.name.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
 
-    if (inPlace < 0)
+    if (! inPlace.isOpen())
         failToWrite (errno);
 }
 
-bool PendingOutput::linkUnnamed (const std::string& name) const
+// The destination as it is now, through the folder held open: what came, went or changed while
+// the result was rendered decides how it is put in place, by the rules of the first look.
+void PendingOutput::lookAgain()
 {
-    const auto viaProc = "/proc/self/fd/" + std::to_string (descriptor);
+    struct stat now {};
 
-    if (::linkat (AT_FDCWD, viaProc.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
+    if (::fstatat (folder.get(), plan.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+    {
+        if (errno != ENOENT)
+            failToWrite (errno);
 
-    // Without /proc, the descriptor itself can be linked by a process allowed to (root).
-    return errno == ENOENT && ::linkat (descriptor, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+        // Gone: made anew. An existing file copied in place is created as the file it was
+        // opened as, since the result may lie on another file system.
+        if (plan.way == Way::copyInPlace)
+        {
+            inPlace.reset (::openat (folder.get(), plan.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     plan.existing.st_mode & 07777));
+
+            if (! inPlace.isOpen())
+                failToWrite (errno);
+        }
+        else
+        {
+            plan.way = Way::create;
+        }
+
+        return;
+    }
+
+    if (! S_ISREG (now.st_mode))
+        failToWrite ("it is no longer a regular file");
+
+    struct stat held {};
+
+    if (plan.way == Way::copyInPlace && ::fstat (inPlace.get(), &held) == 0 && sameFile (held, now))
+        return;
+
+    const auto way = wayForExisting (folder.get(), plan.name, now, shown);
+    plan.existing = now;
+
+    if (plan.way == Way::copyInPlace || way == Way::copyInPlace
+        || ! giveIdentity (unfinished.get(), plan.folder + "/" + plan.name, now))
+    {
+        plan.way = Way::copyInPlace;
+        openForCopyInPlace();
+        return;
+    }
+
+    plan.way = Way::rename;
 }
 
 void PendingOutput::commit()
@@ -154,95 +158,17 @@ void PendingOutput::commit()
     if (plan.way == Way::stream)
         return; // written into in order: nothing to put in place
 
+    // On the disk before anything is put in place.
+    if (::fsync (unfinished.get()) != 0)
+        failToWrite (errno);
+
+    // A stop from here on comes after the result is in place, or after a failure has cleaned up.
+    HeldStopSignals held;
+    lookAgain();
+
     if (plan.way == Way::copyInPlace)
-        copyIntoPlace();
+        copyIntoPlace (unfinished.get(), inPlace.get(), shown);
     else
-        renameIntoPlace();
-}
-
-void PendingOutput::renameIntoPlace()
-{
-    // On the disk before it has the destination's name, so that a power loss leaves the old
-    // file or the new one, never an empty one.
-    if (::fsync (descriptor) != 0)
-        failToWrite (errno);
-
-    auto complete = namedTemporary;
-
-    if (complete.empty())
-    {
-        // Linked under a temporary name first: a link cannot replace an existing destination,
-        // a rename can, in one step.
-        for (int attempt = 0;; ++attempt)
-        {
-            complete = temporaryName ("");
-
-            if (linkUnnamed (complete))
-                break;
-
-            if (errno != EEXIST || attempt == 10)
-                failToWrite (errno);
-        }
-    }
-
-    if (::renameat (folder, complete.c_str(), folder, plan.name.c_str()) != 0)
-    {
-        const auto error = errno;
-        ::unlinkat (folder, complete.c_str(), 0);
-        failToWrite (error);
-    }
-
-    committed = true;
-
-    // The new name on the disk as well. A folder that cannot be opened for reading, or a file
-    // system that does not flush folders, is no reason to call a finished result a failure.
-    const auto folderForSync = ::open (plan.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (folderForSync >= 0)
-    {
-        ::fsync (folderForSync);
-        ::close (folderForSync);
-    }
-}
-
-void PendingOutput::copyIntoPlace()
-{
-    if (::ftruncate (inPlace, 0) != 0)
-        failToWrite (errno);
-
-    std::vector<char> buffer (1 << 18);
-    off_t at = 0;
-
-    for (;;)
-    {
-        const auto got = ::pread (descriptor, buffer.data(), buffer.size(), at);
-
-        if (got < 0 && errno == EINTR)
-            continue;
-
-        if (got < 0)
-            failToWrite (errno);
-
-        if (got == 0)
-            break;
-
-        for (ssize_t done = 0; done < got;)
-        {
-            const auto written = ::write (inPlace, buffer.data() + done, (size_t) (got - done));
-
-            if (written < 0 && errno == EINTR)
-                continue;
-
-            if (written <= 0)
-                failToWrite (written < 0 ? errno : ENOSPC);
-
-            done += written;
-        }
-
-        at += got;
-    }
-
-    if (::fsync (inPlace) != 0)
-        failToWrite (errno);
+        linkIntoPlace (unfinished.get(), folder.get(), plan.name, plan.way == Way::rename, named, shown);
 }
 } // namespace calderinerender

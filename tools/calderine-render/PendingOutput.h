@@ -2,6 +2,8 @@
 
 #include "tools/calderine-render/DescriptorOutputStream.h"
 #include "tools/calderine-render/DestinationPlan.h"
+#include "tools/calderine-render/NamedTemporary.h"
+#include "tools/calderine-render/OwnedDescriptor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,15 +16,12 @@ namespace calderinerender
 // write stops the run before anything is read or rendered. How it is written is decided by
 // planDestination. A file, new or replaced, gets the result through a file of the tool's own
 // without a name (in its folder, or in the temporary folder when a file is copied in place from a
-// folder the user cannot write), which takes the whole result first: until it is complete an
-// existing file stays untouched, and a run that ends early, crashes or is killed leaves nothing
-// behind. Then it is put in place:
-// - linked under a short temporary name, flushed to the disk, renamed over the destination and
-//   the folder flushed (a new file, or a file replaced by rename);
-// - or copied into the existing file itself: truncated, written and flushed (a file copied in
-//   place). What fails midway leaves a partial file, as a shell's redirection would.
-// Where the file system has no unnamed files, a named temporary file stands in, removed when
-// the run ends early (a killed run leaves it).
+// folder that does not let the user replace it), which takes the whole result first: until it is
+// complete an existing file stays untouched, and a run that ends early, crashes or is killed
+// leaves nothing behind. Then the destination is looked at again, by the same rules as at first
+// (it may have gained a link, another owner or attributes meanwhile, or stopped being a regular
+// file), and the result put in place (see ResultPlacement.h). Where the file system has no
+// unnamed files, a named temporary file stands in (see NamedTemporary.h).
 class PendingOutput
 {
 public:
@@ -51,23 +50,23 @@ public:
 private:
     void openUnfinished (const std::string& folder);
     void openForCopyInPlace();
-    bool linkUnnamed (const std::string& name) const;
-    void renameIntoPlace();
-    void copyIntoPlace();
+    void lookAgain();
 
     const juce::String shown;
     DestinationPlan plan;
-    std::unique_ptr<DescriptorOutputStream> output;
 
-    // The file of the tool's own that takes the result (or the stream's descriptor), the
-    // destination's folder (held open, so that the names below are taken in it whatever happens
-    // to the path meanwhile), and the named temporary file where one stands in for an unnamed one,
-    // with its folder.
-    int descriptor = -1;
-    int folder = -1;
-    int inPlace = -1; // the existing file, open for writing, when it is copied in place
-    int temporaryFolder = -1;
-    std::string namedTemporary;
-    bool committed = false;
+    // The destination's folder (held open, so that the names below are taken in it whatever
+    // happens to the path meanwhile); the folder of the file of the tool's own and that file; the
+    // named temporary file where one stands in for an unnamed one; the existing file, open for
+    // writing, when it is copied in place.
+    OwnedDescriptor folder;
+    OwnedDescriptor temporaryFolder;
+    OwnedDescriptor unfinished;
+    NamedTemporary named;
+    OwnedDescriptor inPlace;
+
+    // A stream's descriptor, when the plan owns it.
+    OwnedDescriptor streamDescriptor;
+    std::unique_ptr<DescriptorOutputStream> output;
 };
 } // namespace calderinerender
