@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <linux/fs.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -334,6 +336,9 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
           "the value of --mix is not a number: \"1e999\"" },
         { "bad quality", { "--plugin", bundle, "--quality", "best" }, out, 1, "quality must be great or good, not \"best\"" },
         { "option without value", { "--plugin", bundle, "--drive" }, out, 1, "option --drive needs a value" },
+        { "empty input name", { "--plugin", bundle, "--in", "" }, out, 1, "the name given to --in is empty" },
+        { "empty output name", { "--plugin", bundle, "--in", good, "--out", "" }, out, 1, "the name given to --out is empty" },
+        { "empty plug-in name", { "--plugin", "", "--in", good }, out, 1, "the name given to --plugin is empty" },
         { "mix above its range", { "--plugin", bundle, "--in", good, "--mix", "150" }, fresh, 0,
           "--mix 150 is outside 0 to 100 %; using 100 %" },
         { "drive above its range", { "--plugin", bundle, "--in", good, "--drive", "1000" }, fresh, 0,
@@ -398,7 +403,8 @@ TEST (RenderTool, EachBadInputEndsWithOneLineAndLeavesTheFolderAsItWas)
 // The result is written into a file without a name and linked into place when complete, so a run
 // killed while it works leaves nothing beside its output. Where the file system has no unnamed
 // files (here a preloaded library makes every one say so), a named temporary file stands in: a
-// run that fails removes it, one that succeeds renames it into place, only a killed run leaves it.
+// run that fails or is stopped by a signal removes it (and dies by that signal, for the shell to
+// see), one that succeeds renames it into place, only a run killed outright leaves it.
 // A run is killed while it renders an hour of silence (a sparse file, which takes no room on the
 // disk), with the output long claimed.
 TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
@@ -426,11 +432,22 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
         juce::File input;
         int exitCode; // -1: killed
         const char* leftBeside; // the file name left beside the output, up to a random part
+        const char* shell = nullptr; // a sh -c script the tool is run through, as "$@", unless null
     };
+
+    // Stops the tool with SIGTERM once its named temporary file is there; the shell's status is
+    // the tool's, 128 + 15 for a death by that signal.
+    const char* const terminatedOnceTheTemporaryIsMade = R"(
+        "$@" & tool=$!
+        for last; do :; done
+        until ls "${last%/*}" | grep -q '\.part$'; do sleep 0.02; done
+        kill -TERM $tool
+        wait $tool)";
 
     const Case cases[] {
         { "killed", true, held, -1, nullptr },
         { "killed, no unnamed files", false, held, -1, "calderine-render-" },
+        { "terminated, no unnamed files", false, held, 128 + SIGTERM, nullptr, terminatedOnceTheTemporaryIsMade },
         { "refused input, no unnamed files", false, text, 1, nullptr },
         { "rendered, no unnamed files", false, good, 0, nullptr },
     };
@@ -441,6 +458,9 @@ TEST (RenderTool, AKilledRunLeavesNothingBesideItsOutput)
         ASSERT_TRUE (output.replaceWithText ("precious"));
 
         juce::StringArray args;
+
+        if (c.shell != nullptr)
+            args.addArray ({ "sh", "-c", c.shell, "sh" });
 
         if (! c.unnamedFiles)
             args.addArray ({ "env", "LD_PRELOAD=" CALDERINE_WITHOUT_UNNAMED_FILES,
@@ -496,13 +516,15 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
     const auto place = folder.root().getChildFile ("place"); // the rows' folder, made anew for each
     const auto bundle = hosttest::bundle().getFullPathName();
     writeWav (good, 2, 48000.0, 4800);
+    writeWav (folder.root().getChildFile ("two-seconds.wav"), 2, 48000.0, 96000); // a result of 768 KB
+    ASSERT_TRUE (folder.root().getChildFile ("text.wav").replaceWithText ("this is not audio"));
 
     // Some rows run the tool as "nobody" (see testsupport::runProgram): the folders on the way
     // must let that user through.
     ASSERT_EQ (::chmod (folder.root().getFullPathName().toRawUTF8(), 0755), 0);
 
-    // The append-only flag, set or cleared; false, with errno, where the file system or the user
-    // cannot change it.
+    // The append-only flag of a file or folder, set or cleared; false, with errno, where the file
+    // system or the user cannot change it.
     const auto setAppendOnly = [] (const juce::File& file, bool on) {
         const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         int flags = 0;
@@ -521,14 +543,19 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         return done;
     };
 
-    // An append-only file cannot be removed, nor the folder holding it: its flag goes before the
-    // place does, however the test ends.
+    // An append-only file cannot be removed, nor the folder holding it, nor anything in an
+    // append-only folder: the flags go before the place does, however the test ends, and so does
+    // a small file system mounted there.
     const auto releasePlace = [&] {
         if (place.isDirectory())
+        {
+            setAppendOnly (place, false);
             for (const auto& entry : juce::RangedDirectoryIterator (place, false, "*", juce::File::findFiles))
                 if (struct stat status {}; ::lstat (entry.getFile().getFullPathName().toRawUTF8(), &status) == 0
                                                && S_ISREG (status.st_mode))
                     setAppendOnly (entry.getFile(), false);
+        }
+        ::umount2 (place.getFullPathName().toRawUTF8(), MNT_DETACH);
     };
     struct Released
     {
@@ -604,6 +631,23 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
     const auto appendOnly = [&setAppendOnly] (const char* name, Make also) -> Make {
         return [=] (const juce::File& place) { return also (place) && setAppendOnly (place.getChildFile (name), true); };
     };
+    const auto appendOnlyFolder = [&setAppendOnly] (Make also) -> Make {
+        return [=] (const juce::File& place) { return also (place) && setAppendOnly (place, true); };
+    };
+    // A file system of 1 MiB over the place, where the test may mount one.
+    const auto small = [] (Make also) -> Make {
+        return [=] (const juce::File& place) {
+            return ::mount ("tmpfs", place.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=1m,mode=0755") == 0 && also (place);
+        };
+    };
+    const auto fileOfSize = [] (const char* name, size_t size) -> Make {
+        return [=] (const juce::File& place) {
+            juce::MemoryBlock bytes (size);
+            for (size_t i = 0; i < size; ++i)
+                bytes[i] = (char) (i * 7919 % 251);
+            return place.getChildFile (name).replaceWithData (bytes.getData(), size);
+        };
+    };
     const auto sticky = [] (Make also) -> Make {
         return [=] (const juce::File& place) {
             return ::chmod (place.getFullPathName().toRawUTF8(), 01777) == 0 && also (place);
@@ -662,8 +706,25 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         const char* shell = nullptr;   // a sh -c script the tool is run through, as "$@", unless null
         bool asNobody = false;         // run as "nobody" (see testsupport::runProgram)
         Check stillFinds = {};         // what the place must still hold afterwards, unless empty
-        const char* in = nullptr;      // --in, in the place, instead of good.wav
+        const char* in = nullptr;      // --in, in the place, instead of good.wav ("{in}" in `line`)
+        juce::StringArray environment = {}; // variables the tool runs with ("{place}": the place in full)
+        const char* preload = nullptr;      // a library preloaded into the tool, unless null
+        juce::StringArray options = {};     // more of the tool's options
+        int madeMeanwhile = 0;              // entries the row's environment makes in the place while the tool runs
     };
+
+    // Preloaded where a row needs it: a disk that is full, with a pause point after the render
+    // (FileCallsInterposer.cpp), or file systems without unnamed files (WithoutUnnamedFiles.cpp).
+    const char* const interposed = CALDERINE_FILE_CALLS_INTERPOSER;
+    const char* const withoutUnnamed = CALDERINE_WITHOUT_UNNAMED_FILES;
+    const juce::StringArray fullDisk { "CALDERINE_FULL_FILE={place}/out.wav" };
+    // Run as "nobody", a tool that fails after loading the plug-in would also pass on what the X
+    // server said to a user without its authorization: no display is needed to render.
+    const juce::StringArray fullDiskAsNobody { "CALDERINE_FULL_FILE={place}/out.wav", "DISPLAY=" };
+    const juce::StringArray fullDiskWithoutReserving { "CALDERINE_FULL_FILE={place}/out.wav", "CALDERINE_FULL_FILE_RESERVES=no" };
+    const auto twoNames = hardLink ("other.wav", "out.wav", fileWithMode ("out.wav", 0644));
+    const auto rootsInLockedFolder = ownedBy ("out.wav", 0, 0, fileWithMode ("out.wav", 0666));
+    const auto refused = juce::String ("not a WAV file: {in}");
 
     const Row rows[] {
         { "a name that does not exist yet", nothing, "new.wav", 0, {}, "new.wav", newFileMode },
@@ -709,6 +770,50 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
           "sub/", 1, "cannot write {out}: Is a directory" },
         { "a name of 255 bytes, the longest there is", nothing, longName (255), 0, {}, longName (255), newFileMode },
         { "a name of 256 bytes", nothing, longName (256), 1, "cannot write {out}: File name too long" },
+
+        // A copy in place checks that the whole result fits before it touches the file: on a full
+        // disk the file keeps every byte and every name, and nothing is left beside it.
+        { "a file of two names on a full disk", twoNames, "out.wav", 1, "cannot write {out}: No space left on device", {}, 0, 0,
+          false, nullptr, false, stillOneFile ("out.wav", "other.wav"), nullptr, fullDisk, interposed },
+        { "a file of two names on a full disk that cannot reserve room", twoNames, "out.wav", 1,
+          "cannot write {out}: No space left on device", {}, 0, 0, false, nullptr, false, stillOneFile ("out.wav", "other.wav"),
+          nullptr, fullDiskWithoutReserving, interposed },
+        { "another's file in a folder its user cannot write, on a full disk", rootsInLockedFolder, "out.wav", 1,
+          "cannot write {out}: No space left on device", {}, 0, 0, false, nullptr, true, {}, nullptr, fullDiskAsNobody, interposed },
+        { "a file of two names on a small file system with room for the render, not for the copy",
+          small (hardLink ("other.wav", "out.wav", fileOfSize ("out.wav", 75000))), "out.wav", 1,
+          "cannot write {out}: No space left on device", {}, 0, 0, false, nullptr, false, stillOneFile ("out.wav", "other.wav"),
+          "../two-seconds.wav" },
+
+        // Nothing is truncated before the result is complete: a render that fails after the plan
+        // leaves each file that would be copied in place as it was.
+        { "a file of two names, the input refused", twoNames, "out.wav", 1, refused, {}, 0, 0, false, nullptr, false, {},
+          "../text.wav" },
+        { "another's file in a folder its user cannot write, the input refused", rootsInLockedFolder, "out.wav", 1, refused, {},
+          0, 0, false, nullptr, true, {}, "../text.wav" },
+        { "another's file in a sticky folder, the input refused", ownedBy ("out.wav", 0, 0, sticky (fileWithMode ("out.wav", 0666))),
+          "out.wav", 1, refused, {}, 0, 0, false, nullptr, true, {}, "../text.wav" },
+        { "a file in an append-only folder, the input refused", appendOnlyFolder (fileWithMode ("out.wav", 0644)), "out.wav", 1,
+          refused, {}, 0, 0, false, nullptr, false, {}, "../text.wav" },
+
+        // An append-only folder forbids the rename and keeps whatever is made in it: the file is
+        // copied in place from a file made elsewhere.
+        { "a file in an append-only folder", appendOnlyFolder (fileWithMode ("out.wav", 0644)), "out.wav", 0, {}, "out.wav", 0644 },
+        { "a file in an append-only folder, no unnamed files", appendOnlyFolder (fileWithMode ("out.wav", 0644)), "out.wav", 0,
+          {}, "out.wav", 0644, 0, false, nullptr, false, {}, nullptr, {}, withoutUnnamed },
+        // Its named temporary is made before the file is found append-only, and removed all the same.
+        { "an append-only file, no unnamed files", appendOnly ("out.wav", fileWithMode ("out.wav", 0644)), "out.wav", 1,
+          "cannot write {out}: Operation not permitted", {}, 0, 0, false, nullptr, false, {}, nullptr, {}, withoutUnnamed },
+
+        // A second name given to the file while the tool works: both names get the result.
+        { "a file given a second name during the render", fileWithMode ("out.wav", 0644), "out.wav", 0, {}, "out.wav", 0644, 0,
+          false, nullptr, false, stillOneFile ("out.wav", "keep.wav"), nullptr,
+          { "CALDERINE_AT_FIRST_FSYNC=ln {place}/out.wav {place}/keep.wav" }, interposed, {}, 1 },
+
+        // A note the run has for its report (a clamped value) is not said when it fails.
+        { "a file beyond the file size limit, with a value clamped", fileWithMode ("out.wav", 0644), "out.wav", 1,
+          "cannot write {out}: File too large", {}, 0, 0, false, "ulimit -f 64; exec \"$@\"", false, {}, nullptr, {}, nullptr,
+          { "--mix", "150" } },
     };
 
     for (const auto& row : rows)
@@ -751,8 +856,18 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
             args = { "sh", "-c", "into=$1; shift; exec \"$@\" > \"$into\"", "sh", place.getChildFile ("stdout.wav").getFullPathName() };
         else if (row.shell != nullptr)
             args = { "sh", "-c", row.shell, "sh" };
+        if (row.preload != nullptr || ! row.environment.isEmpty())
+        {
+            args.addArray ({ "env", "LD_PRELOAD=" + juce::String (row.preload != nullptr ? row.preload : ""),
+                             // the sanitizers' runtime would refuse a library loaded before it
+                             "ASAN_OPTIONS=" + juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {})
+                                 + ":verify_asan_link_order=0" });
+            for (const auto& variable : row.environment)
+                args.add (variable.replace ("{place}", place.getFullPathName()));
+        }
         const auto in = row.in != nullptr ? place.getChildFile (row.in) : good;
         args.addArray ({ CALDERINE_RENDER_TOOL, "--plugin", bundle, "--in", in.getFullPathName(), "--out", out });
+        args.addArray (row.options);
 
         const auto result = testsupport::runProgram (args, 60000, row.asNobody);
         if (fifoReader.joinable())
@@ -765,7 +880,8 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
 
         if (row.exitCode != 0)
         {
-            EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line.replace ("{out}", out)) << row.name;
+            EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line.replace ("{out}", out).replace ("{in}", in.getFullPathName()))
+                << row.name;
             EXPECT_EQ (result.out, "") << row.name << ": nothing is rendered for a destination refused";
             const auto after = snapshot (place);
             EXPECT_TRUE (after == before) << row.name << ": the folder changed:" << changedEntries (before, after);
@@ -794,7 +910,8 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
 
             // Nothing but the result is left: the place holds what it held, and the result.
             EXPECT_EQ (place.getNumberOfChildFiles (juce::File::findFilesAndDirectories),
-                       (int) before.size() + (row.resultIn.isNotEmpty() && before.count (row.resultIn) == 0 ? 1 : 0))
+                       (int) before.size() + (row.resultIn.isNotEmpty() && before.count (row.resultIn) == 0 ? 1 : 0)
+                           + row.madeMeanwhile)
                 << row.name << ": something left beside the output";
         }
 
