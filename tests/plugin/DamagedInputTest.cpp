@@ -87,6 +87,14 @@ Maker wav (const std::vector<rendertest::Chunk>& chunks, std::optional<juce::uin
     return bytes (rendertest::riffWav (chunks, declaredRiffSize));
 }
 
+// The RIFF WAVE file of `chunks` with an RF64 header, which leaves its sizes to a "ds64" chunk.
+Maker asRf64 (const std::vector<rendertest::Chunk>& chunks)
+{
+    auto file = rendertest::riffWav (chunks);
+    file.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+    return bytes (file);
+}
+
 // The file of `make`, less its last `count` bytes.
 Maker cut (Maker make, int count)
 {
@@ -353,7 +361,19 @@ std::vector<Row> rows()
         { "render: a fmt chunk too short for a format", Through::render,
           wav ({ { "fmt ", monoFormat.content.substr (0, 14) }, monoAudio }),
           "the input's \"fmt \" chunk holds 14 bytes, too few to describe its audio: {file}" },
-        { "render: no fmt chunk", Through::render, wav ({ monoAudio }), "not a WAV file: {file}" },
+        { "render: no fmt chunk", Through::render, wav ({ monoAudio }),
+          "the input has no \"fmt \" chunk to describe its audio: {file}" },
+
+        // RF64 keeps its sizes in a "ds64" chunk, which must come first and hold them.
+        { "render: RF64 without a ds64 chunk", Through::render, asRf64 ({ monoFormat, monoAudio }),
+          "the input is RF64, but its first chunk is \"fmt \", not the \"ds64\" chunk that holds its sizes: {file}" },
+        { "render: RF64 ending before its ds64 chunk", Through::render, bytes (std::string ("RF64\xff\xff\xff\xffWAVEds64", 16)),
+          "the input is RF64, but ends before the \"ds64\" chunk that holds its sizes: {file}" },
+        { "render: RF64 with a ds64 chunk of 16 bytes", Through::render,
+          asRf64 ({ { "ds64", std::string (16, '\0') }, monoFormat, monoAudio }),
+          "the input's \"ds64\" chunk holds 16 bytes, too few for the 28 bytes of RF64's sizes: {file}" },
+        { "render: RF64 ending inside its ds64 chunk", Through::render, asRf64 ({ { "ds64", std::string (10, '\0'), 28 } }),
+          "the input is damaged: its \"ds64\" chunk at byte 12 declares 28 bytes, the file holds 10: {file}" },
         { "render: no data chunk", Through::render, wav ({ monoFormat, { "LIST", "INFO" } }),
           "the input holds no usable audio: {file}" },
     };

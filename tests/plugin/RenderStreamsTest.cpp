@@ -87,13 +87,38 @@ juce::String markNote (juce::uint32 mark)
     return "calderine-render: the input's \"data\" chunk declares " + juce::String ((juce::int64) mark)
            + " bytes, a streaming writer's mark for a length it did not know; its audio was read to the end";
 }
+
+const juce::String rf64MarkNote = "calderine-render: the input's \"ds64\" chunk declares 0 bytes of audio, a streaming "
+                                  "writer's mark for a length it did not know; its audio was read to the end";
+
+// How a row's input reaches the tool.
+enum class Via
+{
+    pipe,        // --in -, written into a pipe in pieces of `piece` bytes
+    file,        // --in FILE
+    redirection, // --in - < FILE, its first `piece` bytes read off by another program before the tool starts
+    folder,      // --in - < FOLDER
+};
+
+// The tool's arguments run with standard input redirected from `source`, `skipped` bytes of it
+// read off first as a script's `head -c` would.
+std::vector<std::string> redirectedFrom (const juce::File& source, size_t skipped, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all { "sh", "-c",
+                                   "exec < \"$1\" || exit 126; if [ \"$2\" -gt 0 ]; then dd bs=\"$2\" count=1 of=/dev/null "
+                                   "status=none || exit 126; fi; shift 2; exec \"$@\"",
+                                   "sh", source.getFullPathName().toStdString(), std::to_string (skipped) };
+    all.insert (all.end(), args.begin(), args.end());
+    return all;
+}
 } // namespace
 
 // A WAV fed through standard input, in pieces of any size, renders exactly what the same WAV
 // renders as a file; where its length is known, byte for byte. The marks of ffmpeg and sox
-// (in a stream or a file) are read to the end with a note; a length that is not a mark and that
-// the input does not hold is still cut short; what a stream cannot give (a format after the
-// audio) is refused with one line.
+// (in a stream or a file, RIFF or ffmpeg's RF64) are read to the end with a note; a length that
+// is not a mark and that the input does not hold is still cut short; what a stream cannot give (a
+// format after the audio) is refused with one line. A file redirected into standard input is read
+// as that file, from where a script left standard input; a folder there is refused.
 TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
 {
     testsupport::TemporaryConfigFolder folder;
@@ -120,54 +145,86 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
     const auto audioBytes = (juce::uint32) (plain.getSize() - headerBytes);
     const auto withList = plainWav ({ { "LIST", "INFOISFT\x05\0\0\0sox!" } });
     const auto listHeader = withList.getSize() - audioBytes;
+    const auto audioFirst = rendertest::riffWav ({ rendertest::sineData (2, 16, false, frames), rendertest::formatChunk (1, 2, 16) });
+
+    // What ffmpeg's "-rf64 always" writes into a pipe: its sizes left at zero in the "ds64" chunk,
+    // and its own name in a LIST chunk before the audio.
+    const auto rf64Stream = rendertest::rf64Wav ({}, { rendertest::formatChunk (1, 2, 16),
+                                                       { "LIST", std::string ("INFOISFT\x0e\0\0\0Lavf59.27.100\0", 26) },
+                                                       rendertest::sineData (2, 16, false, frames) });
+    const auto rf64 = rendertest::rf64Wav ({ (juce::int64) plain.getSize() - 8 + 36, audioBytes, frames },
+                                           { rendertest::formatChunk (1, 2, 16), rendertest::sineData (2, 16, false, frames) });
+    const auto prefixed = [] (const std::string& bytes, const Bytes& file) {
+        Bytes all (bytes.data(), bytes.size());
+        all.append (file.getData(), file.getSize());
+        return all;
+    };
 
     struct Row
     {
         const char* name;
         Bytes input;
-        bool asFile;    // given as --in FILE instead of through standard input
-        size_t piece;   // the size of the writes into standard input
+        Via via;
+        size_t piece;   // the size of the writes into the pipe; the bytes read off a redirected file
         juce::String err; // the whole of standard error ("{in}": the input's name); a refusal when the exit is 1
         int exitCode = 0;
         Bytes same = {};  // the plain WAV it renders as (the 16-bit one, unless given)
     };
 
     const Row rows[] {
-        { "a plain WAV, a byte at a time", plain, false, 1, {} },
-        { "a plain WAV, in pieces of 4095 bytes", plain, false, 4095, {} },
-        { "a plain WAV, in pieces of 65543 bytes", plain, false, 65543, {} },
-        { "a chunk before the audio, skipped as it comes", withList, false, 777, {} },
-        { "ffmpeg's mark", withSizes (plain, ffmpeg, ffmpeg), false, 4095, markNote (ffmpeg) },
-        { "sox's mark", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), false, 4095, markNote (sox) },
-        { "sox's mark after a chunk", withSizes (withList, (juce::uint32) (listHeader - 8 + sox), sox, listHeader), false, 4096,
+        { "a plain WAV, a byte at a time", plain, Via::pipe, 1, {} },
+        { "a plain WAV, in pieces of 4095 bytes", plain, Via::pipe, 4095, {} },
+        { "a plain WAV, in pieces of 65543 bytes", plain, Via::pipe, 65543, {} },
+        { "a chunk before the audio, skipped as it comes", withList, Via::pipe, 777, {} },
+        { "ffmpeg's mark", withSizes (plain, ffmpeg, ffmpeg), Via::pipe, 4095, markNote (ffmpeg) },
+        { "sox's mark", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), Via::pipe, 4095, markNote (sox) },
+        { "sox's mark after a chunk", withSizes (withList, (juce::uint32) (listHeader - 8 + sox), sox, listHeader), Via::pipe, 4096,
           markNote (sox) },
         { "sox's mark for 24-bit stereo, a whole number of its 6-byte frames",
-          withSizes (plain24, (juce::uint32) (headerBytes - 8 + 0x7fffeffc), 0x7fffeffc), false, 4095, markNote (0x7fffeffc), 0,
+          withSizes (plain24, (juce::uint32) (headerBytes - 8 + 0x7fffeffc), 0x7fffeffc), Via::pipe, 4095, markNote (0x7fffeffc), 0,
           plain24 },
-        { "a mark, the stream ending 3 bytes into a frame", followedBy (withSizes (plain, ffmpeg, ffmpeg), "abc"), false, 1000,
+        { "a mark, the stream ending 3 bytes into a frame", followedBy (withSizes (plain, ffmpeg, ffmpeg), "abc"), Via::pipe, 1000,
           markNote (ffmpeg) + "\ncalderine-render: the input's audio ends 3 bytes into a frame; only its whole frames are rendered" },
-        { "ffmpeg's mark in a file", withSizes (plain, ffmpeg, ffmpeg), true, 0, markNote (ffmpeg) },
-        { "sox's mark in a file", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), true, 0, markNote (sox) },
-        { "the format after the audio", rendertest::riffWav ({ rendertest::sineData (2, 16, false, frames), rendertest::formatChunk (1, 2, 16) }),
-          false, 4095, "calderine-render: the input's audio comes before its \"fmt \" chunk, and a stream cannot go back to it: {in}", 1 },
-        { "a stream that ends before the length it declares", cut (plain, 400), false, 4095,
+        { "ffmpeg's mark in a file", withSizes (plain, ffmpeg, ffmpeg), Via::file, 0, markNote (ffmpeg) },
+        { "sox's mark in a file", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox), Via::file, 0, markNote (sox) },
+        { "the format after the audio", audioFirst, Via::pipe, 4095,
+          "calderine-render: the input's audio comes before its \"fmt \" chunk, and a stream cannot go back to it: {in}", 1 },
+        { "a stream that ends before the length it declares", cut (plain, 400), Via::pipe, 4095,
           "calderine-render: the input is cut short: its \"data\" chunk declares 19200 bytes, the stream holds 18800: {in}", 1 },
-        { "a mark with a RIFF size that is not the writer's, in a stream", withSizes (plain, 1000, sox), false, 4095,
+        { "a mark with a RIFF size that is not the writer's, in a stream", withSizes (plain, 1000, sox), Via::pipe, 4095,
           "calderine-render: the input is cut short: its \"data\" chunk declares 2147479552 bytes, the stream holds 19200: {in}", 1 },
-        { "a mark with a RIFF size that is not the writer's, in a file", withSizes (plain, audioBytes + 36, sox), true, 0,
+        { "a mark with a RIFF size that is not the writer's, in a file", withSizes (plain, audioBytes + 36, sox), Via::file, 0,
           "calderine-render: the input is cut short: its \"data\" chunk declares 2147479552 bytes, the file holds 19200: {in}", 1 },
+        { "ffmpeg's RF64 mark", rf64Stream, Via::pipe, 4095, rf64MarkNote },
+        { "ffmpeg's RF64 mark in a file", rf64Stream, Via::file, 0, rf64MarkNote },
+        { "RF64 with its sizes in the ds64 chunk", rf64, Via::pipe, 4095, {} },
+        { "an RF64 stream ending inside its ds64 chunk", cut (rf64, rf64.getSize() - 30), Via::pipe, 4095,
+          "calderine-render: the input is damaged: its \"ds64\" chunk at byte 12 declares 28 bytes, the stream holds 10: {in}", 1 },
+
+        // A file on standard input is read as the file, from where a script left standard input.
+        { "a file on standard input, 10 bytes into it", prefixed ("0123456789", plain), Via::redirection, 10, {} },
+        { "a file on standard input, 10 bytes into it, sox's mark",
+          prefixed ("0123456789", withSizes (plain, (juce::uint32) (headerBytes - 8 + sox), sox)), Via::redirection, 10,
+          markNote (sox) },
+        { "a file on standard input, 7 bytes into it, the format after the audio", prefixed ("#!wav\n\n", audioFirst),
+          Via::redirection, 7, {} },
+        { "a folder on standard input", {}, Via::folder, 0, "calderine-render: cannot read standard input: it is a folder", 1 },
     };
 
     for (const auto& row : rows)
     {
         out.deleteFile();
         ASSERT_TRUE (in.replaceWithData (row.input.getData(), row.input.getSize()));
-        const auto inName = row.asFile ? in.getFullPathName().toStdString() : std::string ("-");
-        const auto result = testsupport::runProgram (toolArgs ({ "--in", inName, "--out", out.getFullPathName().toStdString() }),
-                                                     60000, false, row.asFile ? nullptr : inPieces (row.input, row.piece));
+        const auto inName = row.via == Via::file ? in.getFullPathName() : juce::String ("standard input");
+        const auto args = toolArgs ({ "--in", row.via == Via::file ? inName.toStdString() : "-", "--out",
+                                      out.getFullPathName().toStdString() });
+        const auto redirected = redirectedFrom (row.via == Via::folder ? folder.root() : in, row.piece, args);
+        const auto result = row.via == Via::pipe   ? testsupport::runProgram (args, 60000, false, inPieces (row.input, row.piece))
+                            : row.via == Via::file ? testsupport::runProgram (args, 60000)
+                                                   : testsupport::runProgram (redirected, 60000);
 
         EXPECT_EQ (result.exitCode, row.exitCode) << row.name << ": " << result.err;
-        EXPECT_EQ (result.err.trimEnd(), row.err.replace ("{in}", row.asFile ? in.getFullPathName() : "standard input")) << row.name;
+        EXPECT_EQ (result.err.trimEnd(), row.err.replace ("{in}", inName)) << row.name;
 
         if (row.exitCode != 0)
         {
@@ -178,7 +235,7 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
         const auto [same, sameSamples] = row.same.isEmpty() ? std::pair (expected, expectedSamples) : renderedFromFile (row.same);
         EXPECT_EQ (rendertest::largestDifference (rendertest::readSamples (out), sameSamples), 0.0f)
             << row.name << ": renders otherwise than the file";
-        EXPECT_TRUE (result.out.contains ("input:      " + (row.asFile ? in.getFullPathName() : "standard input") + ", 2 ch, 48000 Hz, 0.10 s"))
+        EXPECT_TRUE (result.out.contains ("input:      " + inName + ", 2 ch, 48000 Hz, 0.10 s"))
             << row.name << ":\n" << result.out;
 
         // Known from the start, the length makes the very same file.

@@ -84,6 +84,24 @@ juce::MemoryBlock riffWav (const std::vector<Chunk>& chunks, std::optional<juce:
     return file;
 }
 
+juce::MemoryBlock rf64Wav (const Ds64Sizes& sizes, std::vector<Chunk> chunks)
+{
+    juce::MemoryOutputStream ds64;
+    ds64.writeInt64 (sizes.riff);
+    ds64.writeInt64 (sizes.data);
+    ds64.writeInt64 (sizes.sampleCount);
+    ds64.writeInt (0); // no table of other large chunks
+
+    for (auto& chunk : chunks)
+        if (chunk.id == "data" && ! chunk.declaredSize)
+            chunk.declaredSize = 0xffffffff;
+
+    chunks.insert (chunks.begin(), Chunk { "ds64", std::string (static_cast<const char*> (ds64.getData()), ds64.getDataSize()) });
+    auto file = riffWav (chunks);
+    file.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+    return file;
+}
+
 Chunk rawFormatChunk (int formatTag, int channels, juce::uint32 sampleRate, juce::uint32 byteRate, int blockAlign,
                       int bitsPerSample)
 {

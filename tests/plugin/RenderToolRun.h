@@ -36,6 +36,20 @@ struct Chunk
 // The RIFF size counts what follows it, unless given.
 juce::MemoryBlock riffWav (const std::vector<Chunk>& chunks, std::optional<juce::uint32> declaredRiffSize = {});
 
+// The sizes an RF64 file's "ds64" chunk declares: all zero, as a streaming writer leaves them,
+// unless given.
+struct Ds64Sizes
+{
+    juce::int64 riff = 0;
+    juce::int64 data = 0;
+    juce::int64 sampleCount = 0;
+};
+
+// An RF64 file: a "ds64" chunk declaring `sizes`, then `chunks` in their order as riffWav makes
+// them, but for the "data" chunk, whose size is all bits set unless given (its size is the ds64
+// chunk's), and the RIFF size, all bits set.
+juce::MemoryBlock rf64Wav (const Ds64Sizes& sizes, std::vector<Chunk> chunks);
+
 // A 16-byte "fmt " chunk of these fields, whatever they are.
 Chunk rawFormatChunk (int formatTag, int channels, juce::uint32 sampleRate, juce::uint32 byteRate, int blockAlign,
                       int bitsPerSample);

@@ -85,17 +85,8 @@ namespace
 // An RF64 file of a format and its audio, their sizes in a "ds64" chunk.
 juce::MemoryBlock rf64Wav (const rendertest::Chunk& format, const rendertest::Chunk& data, int frames)
 {
-    juce::MemoryOutputStream ds64;
-    ds64.writeInt64 ((juce::int64) (4 + (8 + 28) + (8 + format.content.size()) + (8 + data.content.size())));
-    ds64.writeInt64 ((juce::int64) data.content.size());
-    ds64.writeInt64 (frames);
-    ds64.writeInt (0); // no table of other large chunks
-
-    auto file = rendertest::riffWav (
-        { { "ds64", std::string (static_cast<const char*> (ds64.getData()), ds64.getDataSize()) }, format,
-          { "data", data.content, 0xffffffff } });
-    file.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
-    return file;
+    const auto riffSize = 4 + (8 + 28) + (8 + format.content.size()) + (8 + data.content.size());
+    return rendertest::rf64Wav ({ (juce::int64) riffSize, (juce::int64) data.content.size(), frames }, { format, data });
 }
 
 // 24-bit samples in 4-byte containers, as extensible files hold them: each below a zero byte.

@@ -102,14 +102,7 @@ TEST (RenderWavFiles, InputsPast4GiBAreReadToTheirLength)
     constexpr juce::int64 audioBytes = 4500LL * 1000 * 1000; // 4.5 GB of 16-bit stereo
     const auto format = rendertest::formatChunk (1, 2, 16);
 
-    juce::MemoryOutputStream ds64;
-    ds64.writeInt64 (4 + 36 + 24 + 8 + audioBytes);
-    ds64.writeInt64 (audioBytes);
-    ds64.writeInt64 (audioBytes / 4);
-    ds64.writeInt (0);
-    auto rf64 = rendertest::riffWav ({ { "ds64", std::string (static_cast<const char*> (ds64.getData()), ds64.getDataSize()) },
-                                       format, { "data", "", 0xffffffff } });
-    rf64.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+    const auto rf64 = rendertest::rf64Wav ({ 4 + 36 + 24 + 8 + audioBytes, audioBytes, audioBytes / 4 }, { format, { "data", "" } });
     const auto marked = rendertest::riffWav ({ format, { "data", "", 0xffffffff } }, 0xffffffff);
 
     for (const auto& header : { rf64, marked })

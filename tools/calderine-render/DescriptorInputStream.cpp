@@ -2,6 +2,7 @@
 
 #include "tools/calderine-render/Failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,8 +12,9 @@
 
 namespace calderinerender
 {
-DescriptorInputStream::DescriptorInputStream (int ownedDescriptor, std::optional<juce::int64> fileLength)
-    : descriptor (ownedDescriptor), length (fileLength)
+DescriptorInputStream::DescriptorInputStream (int ownedDescriptor, std::optional<juce::int64> fileLength,
+                                              juce::int64 fileStart)
+    : descriptor (ownedDescriptor), length (fileLength), start (fileStart)
 {
 }
 
@@ -54,7 +56,7 @@ int DescriptorInputStream::read (void* destination, int bytes)
 
     while (done < wanted)
     {
-        const auto got = ::pread (descriptor, next + done, (size_t) (wanted - done), (off_t) position);
+        const auto got = ::pread (descriptor, next + done, (size_t) (wanted - done), (off_t) (start + position));
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -144,6 +146,25 @@ std::unique_ptr<DescriptorInputStream> openStandardInput (bool wasClosed)
 
     if (descriptor < 0)
         fail ("cannot read standard input (" + juce::String (std::strerror (errno)) + ")");
+
+    struct stat status {};
+
+    if (::fstat (descriptor, &status) == 0)
+    {
+        if (S_ISDIR (status.st_mode))
+        {
+            ::close (descriptor);
+            fail ("cannot read standard input: it is a folder");
+        }
+
+        // A file redirected in (`--in - < song.wav`) can be read as the file it is: its chunks in
+        // any order, its length known. It starts where standard input stands, which a script may
+        // have moved by reading some of it first.
+        if (S_ISREG (status.st_mode))
+            if (const auto offset = ::lseek (descriptor, 0, SEEK_CUR); offset >= 0)
+                return std::make_unique<DescriptorInputStream> (
+                    descriptor, std::max<juce::int64> (0, (juce::int64) status.st_size - offset), (juce::int64) offset);
+    }
 
     return std::make_unique<DescriptorInputStream> (descriptor, std::nullopt);
 }

@@ -8,15 +8,16 @@
 namespace calderinerender
 {
 // Reads through a descriptor it owns. A regular file is read at positions the stream keeps
-// itself, and its length is the file's when it was opened. Anything else (a pipe, standard input)
-// is a stream: read strictly in order, its length unknown (-1), a position ahead reached by
-// reading and dropping what lies before it, and one behind refused. A read that the system fails,
-// or that finds a file ended early (it shrank meanwhile), returns what it got, and error() then
-// tells why; a stream that ends returns what it got and says nothing.
+// itself, counted from `fileStart` (where in the file the stream starts), and its length is what
+// the file held from there when it was opened. Anything else (a pipe, a terminal) is a stream:
+// read strictly in order, its length unknown (-1), a position ahead reached by reading and
+// dropping what lies before it, and one behind refused. A read that the system fails, or that
+// finds a file ended early (it shrank meanwhile), returns what it got, and error() then tells
+// why; a stream that ends returns what it got and says nothing.
 class DescriptorInputStream : public juce::InputStream
 {
 public:
-    DescriptorInputStream (int ownedDescriptor, std::optional<juce::int64> fileLength);
+    DescriptorInputStream (int ownedDescriptor, std::optional<juce::int64> fileLength, juce::int64 fileStart = 0);
     ~DescriptorInputStream() override;
 
     DescriptorInputStream (const DescriptorInputStream&) = delete;
@@ -37,6 +38,7 @@ private:
 
     const int descriptor;
     const std::optional<juce::int64> length;
+    const juce::int64 start;
     juce::int64 position = 0;
     bool ended = false;
     juce::String lastError;
@@ -47,7 +49,8 @@ private:
 // with one line, as are a missing or unreadable file.
 std::unique_ptr<DescriptorInputStream> openRegularFile (const std::string& path, const juce::String& name);
 
-// Standard input as a stream, whatever it is; refused with one line when it was closed when the
-// program started.
+// Standard input: a regular file is read as that file from where standard input stands (a
+// script may have read some of it first), anything else but a folder as a stream. Refused with
+// one line when it is a folder, or was closed when the program started.
 std::unique_ptr<DescriptorInputStream> openStandardInput (bool wasClosed);
 } // namespace calderinerender

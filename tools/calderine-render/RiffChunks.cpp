@@ -18,6 +18,10 @@ constexpr juce::uint32 sizeInDs64 = 0xffffffff;
 constexpr juce::uint32 ffmpegMark = 0xffffffff;
 constexpr juce::uint32 soxMark = 0x7ffff000;
 
+// Past anything a file or stream will hold, and below what the sums here could overflow with:
+// the most a ds64 size is taken for, and where a RIFF chunk of unknown size ends in a stream.
+constexpr juce::int64 beyondAnyInput = std::numeric_limits<juce::int64>::max() / 4;
+
 struct ChunkHeader
 {
     char id[4];
@@ -53,30 +57,47 @@ public:
         if (! (is (riff.id, "RIFF") || rf64) || ! is (form, "WAVE"))
             notAWav();
 
-        juce::int64 riffSize = riff.size;
+        juce::int64 riffEnd = headerSize + riff.size;
         juce::int64 position = 12;
         std::optional<juce::int64> rf64DataSize;
+        bool rf64Marked = false;
 
         // RF64 keeps the sizes that do not fit 32 bits in a "ds64" chunk, which comes first.
         if (rf64)
         {
-            if (! stream && fileSize < position + headerSize + ds64Size)
-                notAWav();
-
             ChunkHeader ds64 {};
 
-            if (! tryHeader (position, ds64) || ! is (ds64.id, "ds64") || ds64.size < ds64Size)
-                notAWav();
+            if (! tryHeader (position, ds64))
+                fail ("the input is RF64, but ends before the \"ds64\" chunk that holds its sizes: " + name);
 
-            riffSize = readSize64 (position + headerSize);
-            rf64DataSize = readSize64 (position + headerSize + 8);
+            if (! is (ds64.id, "ds64"))
+                fail ("the input is RF64, but its first chunk is " + quoted (ds64.id)
+                      + ", not the \"ds64\" chunk that holds its sizes: " + name);
+
+            if (ds64.size < ds64Size)
+                fail ("the input's \"ds64\" chunk holds " + juce::String (ds64.size) + " bytes, too few for the "
+                      + juce::String (ds64Size) + " bytes of RF64's sizes: " + name);
+
+            if (! stream && fileSize < position + headerSize + ds64.size)
+                runsPastTheEnd (ds64.id, position, ds64.size, fileSize - position - headerSize, "the file");
+
+            const auto riffSize = readSize64 (position, ds64);
+            rf64DataSize = readSize64 (position, ds64, 8);
+            riffEnd = headerSize + riffSize;
+
+            // A streaming writer (ffmpeg's "-rf64 always" into a pipe) leaves the sizes at zero:
+            // the RIFF chunk goes on to the end, and so does audio whose size is left to them.
+            if (riffSize == 0 && *rf64DataSize == 0)
+            {
+                rf64Marked = true;
+                riffEnd = stream ? beyondAnyInput : fileSize;
+            }
 
             // A stream cannot come back for it: the walk goes on after it.
             if (stream)
                 position += headerSize + padded (ds64.size);
         }
 
-        const auto riffEnd = headerSize + riffSize;
         const auto end = stream ? riffEnd : std::min (riffEnd, fileSize);
         WavChunks found;
         bool foundFormat = false;
@@ -103,11 +124,17 @@ public:
 
             // A streaming writer's mark: the audio goes on to the end, wherever that is (in a file that
             // does not end exactly there, before it or, past 4 GiB, after it).
-            if (is (header.id, "data") && ! rf64 && isLengthMark (header.size, foundFormat ? blockAlign (found) : 0)
-                && riffSizeGoesWith (riffEnd, span)
-                && (stream || (fileSize != span.start + span.size && fileSize != span.start + padded (span.size))))
+            const bool marked = is (header.id, "data")
+                                && (rf64 ? rf64Marked && header.size == sizeInDs64
+                                         : isLengthMark (header.size, foundFormat ? blockAlign (found) : 0)
+                                               && riffSizeGoesWith (riffEnd, span)
+                                               && (stream || (fileSize != span.start + span.size
+                                                              && fileSize != span.start + padded (span.size))));
+
+            if (marked)
             {
                 found.lengthMark = header.size;
+                found.markedInDs64 = rf64;
                 span.size = stream ? -1 : fileSize - span.start;
             }
             else if (! stream && span.size > end - span.start)
@@ -167,11 +194,11 @@ public:
         const bool onlyPadMissing = riffEnd == fileSize + 1 && lastIsOdd && lastContentEnd == fileSize;
 
         if (! stream && riffEnd > fileSize && ! onlyPadMissing && ! found.lengthMark)
-            fail ("the input is cut short: its " + quoted (riff.id) + " chunk declares " + juce::String (riffSize)
+            fail ("the input is cut short: its " + quoted (riff.id) + " chunk declares " + juce::String (riffEnd - headerSize)
                   + " bytes, the file holds " + juce::String (fileSize - headerSize) + ": " + name);
 
         if (! foundFormat)
-            notAWav();
+            fail ("the input has no \"fmt \" chunk to describe its audio: " + name);
 
         return found;
     }
@@ -254,17 +281,18 @@ private:
         return true;
     }
 
-    // A 64-bit size of the ds64 chunk; one that does not fit a file is as good as any other
-    // size past the end, and is kept below what the sums above could overflow with.
-    juce::int64 readSize64 (juce::int64 position)
+    // A 64-bit size of the ds64 chunk at `position`, `offset` bytes into its content; one that does
+    // not fit a file is as good as any other size past the end, and is kept below what the sums
+    // above could overflow with.
+    juce::int64 readSize64 (juce::int64 position, const ChunkHeader& ds64, juce::int64 offset = 0)
     {
         unsigned char bytes[8];
 
-        if (! tryRead (position, bytes, 8))
-            notAWav();
+        if (! tryRead (position + headerSize + offset, bytes, 8))
+            endedInside (ds64.id, position, ds64.size);
 
         const auto size = juce::ByteOrder::littleEndianInt64 (bytes);
-        return (juce::int64) std::min<juce::uint64> (size, (juce::uint64) std::numeric_limits<juce::int64>::max() / 4);
+        return (juce::int64) std::min<juce::uint64> (size, (juce::uint64) beyondAnyInput);
     }
 
     juce::InputStream& source;

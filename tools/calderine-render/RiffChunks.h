@@ -24,6 +24,10 @@ struct WavChunks
     // The "data" chunk's size when it was a streaming writer's mark for a length it did not know,
     // and the audio is read to the end of the file or stream instead.
     std::optional<juce::uint32> lengthMark;
+
+    // The mark is an RF64 writer's: its "ds64" chunk declares the RIFF and "data" sizes as zero
+    // (the "data" chunk's own size, all bits set, leaves its size to that chunk).
+    bool markedInDs64 = false;
 };
 
 // The sizes that streaming writers put in a "data" chunk's header when they cannot know the
@@ -45,7 +49,10 @@ bool isLengthMark (juce::uint32 declaredDataSize, int blockAlign);
 // never looked at, and a "fmt " chunk that would come after the audio is refused.
 //
 // In both, a "data" chunk whose size is a length mark (with the RIFF size that goes with it) is
-// audio up to the end of the file or stream. A file that is not RIFF WAVE, has no "fmt " chunk
-// (or one too short to hold a format) or has two "fmt " or two "data" chunks is refused as well.
+// audio up to the end of the file or stream, and so is an RF64 "data" chunk whose "ds64" chunk
+// declares the RIFF and data sizes as zero. Input that is not RIFF or RF64 WAVE is refused as not
+// a WAV file; one that is, but has no "ds64" chunk first (RF64) or one too short for its sizes,
+// no "fmt " chunk (or one too short to hold a format), or two "fmt " or two "data" chunks, is
+// refused saying so.
 WavChunks walkWavChunks (juce::InputStream& source, const juce::String& name);
 } // namespace calderinerender

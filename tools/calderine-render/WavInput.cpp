@@ -41,6 +41,7 @@ WavInput::WavInput (std::unique_ptr<juce::InputStream> source, const juce::Strin
 
     checked = readWavFormat (chunks, name);
     lengthMark = chunks.lengthMark;
+    markedInDs64 = chunks.markedInDs64;
 
     // Only whole frames are audio; the bytes of a frame cut short are left out of what the
     // framework's reader is given.
@@ -135,8 +136,11 @@ juce::StringArray WavInput::notes() const
     juce::StringArray lines;
 
     if (lengthMark)
-        lines.add ("the input's \"data\" chunk declares " + juce::String ((juce::int64) *lengthMark)
-                   + " bytes, a streaming writer's mark for a length it did not know; its audio was read to the end");
+    {
+        const auto declared = markedInDs64 ? juce::String ("\"ds64\" chunk declares 0 bytes of audio")
+                                           : "\"data\" chunk declares " + juce::String ((juce::int64) *lengthMark) + " bytes";
+        lines.add ("the input's " + declared + ", a streaming writer's mark for a length it did not know; its audio was read to the end");
+    }
 
     if (partialFrameBytes > 0)
         lines.add ("the input's audio ends " + juce::String (partialFrameBytes) + " byte" + (partialFrameBytes > 1 ? "s" : "")

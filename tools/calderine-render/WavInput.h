@@ -61,6 +61,7 @@ private:
     juce::int64 declaredBytes = -1; // the data chunk's size; -1 when the audio lasts until a stream ends
     std::optional<juce::int64> frames;
     std::optional<juce::uint32> lengthMark;
+    bool markedInDs64 = false;
     int partialFrameBytes = 0;
     juce::int64 next = 0;
     FmtAndDataStream* stream = nullptr; // owned by the reader
