@@ -51,7 +51,7 @@ PendingOutput::PendingOutput (const std::string& path, const juce::String& shown
     if (plan.way == Way::stream)
     {
         descriptor = plan.descriptor;
-        output = std::make_unique<DescriptorOutputStream> (descriptor);
+        output = DescriptorOutputStream::fromWhereItStands (descriptor);
         return;
     }
 
