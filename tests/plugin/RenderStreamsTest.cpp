@@ -247,6 +247,80 @@ TEST (RenderStreams, AStreamRendersWhatTheSameWavRendersAsAFile)
     }
 }
 
+// Standard output redirected into a file (`> f`, even after other output there) is a file the
+// tool can go back in: a result of unknown length gets its sizes written last, into the header
+// where the tool's output began, and what came before is kept. Appended to (`>> f`), where every
+// write lands at the end, it is written in order with the mark of a length not known, and what
+// the file held is left as it was.
+TEST (RenderStreams, StandardOutputIntoAFileGetsItsSizesWhereTheToolsOutputBegan)
+{
+    testsupport::TemporaryConfigFolder folder;
+    const auto in = folder.root().getChildFile ("in.wav");
+    const auto reference = folder.root().getChildFile ("reference.wav");
+    const auto into = folder.root().getChildFile ("into.wav");
+    const auto plain = plainWav();
+    const auto marked = withSizes (plain, 0xffffffff, 0xffffffff);
+    constexpr size_t audioBytes = (size_t) frames * 8; // 32-bit float stereo
+
+    // The audio of the same WAV rendered into a file.
+    ASSERT_TRUE (in.replaceWithData (plain.getData(), plain.getSize()));
+    auto result = testsupport::runProgram (
+        toolArgs ({ "--in", in.getFullPathName().toStdString(), "--out", reference.getFullPathName().toStdString() }), 60000);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    Bytes referenceBytes;
+    ASSERT_TRUE (reference.loadFileAsData (referenceBytes) && referenceBytes.getSize() > audioBytes);
+    const auto audioOf = [audioBytes] (const Bytes& wav) {
+        return Bytes (static_cast<const char*> (wav.getData()) + wav.getSize() - audioBytes, audioBytes);
+    };
+
+    const auto afterOutput = "f=$1; shift; { printf x; exec \"$@\"; } > \"$f\"";
+
+    struct Row
+    {
+        const char* name;
+        Bytes input;
+        std::string prior;   // what the file holds before the run
+        const char* shell;   // how the tool's standard output is put into the file ("$f")
+        std::string kept;    // what must still begin the file
+        size_t header;       // 68 bytes, or 104 with the room kept for RF64's sizes
+        bool lengthMark;     // all bits set in both sizes, instead of the file's
+    };
+
+    const Row rows[] {
+        { "a length not known, into a file after other output", marked, "", afterOutput, "x", 104, false },
+        { "a length not known, appended to a file", marked, "earlier output\n", "f=$1; shift; exec \"$@\" >> \"$f\"",
+          "earlier output\n", 68, true },
+        { "a length known, into a file after other output", plain, "", afterOutput, "x", 68, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE (into.replaceWithData (row.prior.data(), row.prior.size()));
+        std::vector<std::string> args { "sh", "-c", row.shell, "sh", into.getFullPathName().toStdString() };
+        const auto tool = toolArgs ({ "--in", "-", "--out", "-" });
+        args.insert (args.end(), tool.begin(), tool.end());
+        result = testsupport::runProgram (args, 60000, false, inPieces (row.input, 4095));
+        EXPECT_EQ (result.exitCode, 0) << row.name << ": " << result.err;
+
+        Bytes file;
+        EXPECT_TRUE (into.loadFileAsData (file)) << row.name;
+        EXPECT_EQ (file.getSize(), row.kept.size() + row.header + audioBytes) << row.name << ": the file's length";
+
+        if (file.getSize() != row.kept.size() + row.header + audioBytes)
+            continue;
+
+        EXPECT_EQ (std::string (static_cast<const char*> (file.getData()), row.kept.size()), row.kept)
+            << row.name << ": what came before the tool's output changed";
+
+        const Bytes written (static_cast<const char*> (file.getData()) + row.kept.size(), file.getSize() - row.kept.size());
+        const auto sizeAt = [&written] (size_t at) { return juce::ByteOrder::littleEndianInt (static_cast<const char*> (written.getData()) + at); };
+        EXPECT_EQ (written.toString().substring (0, 4), juce::String ("RIFF")) << row.name;
+        EXPECT_EQ (sizeAt (4), row.lengthMark ? 0xffffffffu : (juce::uint32) (written.getSize() - 8)) << row.name << ": the RIFF size";
+        EXPECT_EQ (sizeAt (row.header - 4), row.lengthMark ? 0xffffffffu : (juce::uint32) audioBytes) << row.name << ": the data size";
+        EXPECT_TRUE (audioOf (written) == audioOf (referenceBytes)) << row.name << ": not the audio the file renders";
+    }
+}
+
 // A result whose length is not known when it starts goes into a pipe with the mark of a length
 // not known, and another program reads it to the end; a file gets its sizes written last.
 TEST (RenderStreams, AResultOfUnknownLengthIsReadToItsEndByAnotherProgram)
@@ -264,7 +338,7 @@ TEST (RenderStreams, AResultOfUnknownLengthIsReadToItsEndByAnotherProgram)
     const auto input = withSizes (plainWav(), 0xffffffff, 0xffffffff);
     const auto tool = toolArgs ({ "--in", "-", "--out", "-" });
 
-    std::vector<std::string> intoPipe { "sh", "-c", "out=$1; shift; \"$@\" > \"$out\"", "sh", piped.getFullPathName().toStdString() };
+    std::vector<std::string> intoPipe { "sh", "-c", "out=$1; shift; \"$@\" | cat > \"$out\"", "sh", piped.getFullPathName().toStdString() };
     intoPipe.insert (intoPipe.end(), tool.begin(), tool.end());
     auto result = testsupport::runProgram (intoPipe, 60000, false, inPieces (input, 4095));
     ASSERT_EQ (result.exitCode, 0) << result.err;

@@ -12,6 +12,56 @@
 
 #include <unistd.h>
 
+namespace
+{
+// What a header of the tool's says of the file it begins, read as a reader walks it.
+struct HeaderSizes
+{
+    juce::uint64 riff = 0;        // the RIFF size, or ds64's for RF64
+    juce::uint64 data = 0;        // the data chunk's size, or ds64's
+    juce::int64 ds64Frames = -1;  // what ds64 counts, when there is one
+    juce::uint64 walkEnd = 0;     // where the walk over the chunks ends: the end of the data chunk
+};
+
+HeaderSizes readSizes (const juce::MemoryBlock& header)
+{
+    const auto* bytes = static_cast<const char*> (header.getData());
+    const auto at32 = [bytes] (size_t at) { return (juce::uint64) juce::ByteOrder::littleEndianInt (bytes + at); };
+    const auto at64 = [bytes] (size_t at) { return juce::ByteOrder::littleEndianInt64 (bytes + at); };
+    const bool rf64 = header.toString().startsWith ("RF64");
+
+    HeaderSizes sizes;
+    sizes.riff = at32 (4);
+    juce::uint64 ds64Data = 0;
+
+    for (size_t at = 12; at + 8 <= header.getSize();)
+    {
+        const auto id = juce::String (bytes + at, 4);
+        auto size = at32 (at + 4);
+
+        if (id == "ds64")
+        {
+            sizes.riff = (juce::uint64) at64 (at + 8);
+            ds64Data = (juce::uint64) at64 (at + 16);
+            sizes.ds64Frames = (juce::int64) at64 (at + 24);
+        }
+
+        if (id == "data")
+        {
+            if (rf64 && size == 0xffffffff)
+                size = ds64Data;
+            sizes.data = size;
+            sizes.walkEnd = at + 8 + size;
+            break;
+        }
+
+        at += 8 + size + (size & 1);
+    }
+
+    return sizes;
+}
+} // namespace
+
 // The framework's reader fills what it cannot read with silence; the tool's reading stops there
 // instead, naming the frame, and whatever it read before is what the file held.
 TEST (RenderWavFiles, AFileThatShrinksWhileItIsReadStopsTheReadingWhereItsAudioEnds)
@@ -49,10 +99,13 @@ TEST (RenderWavFiles, AFileThatShrinksWhileItIsReadStopsTheReadingWhereItsAudioE
 
 // The header is written before the audio, so its sizes are right from the start: the framework's
 // reader finds the announced length in it, in a RIFF file up to the largest 32-bit sizes and in
-// an RF64 file past them.
+// an RF64 file past them. Its sizes are those of the whole file it begins, which the framework's
+// reader does not check but others do: the RIFF size counts all that follows it, the data size
+// the audio's bytes, and the chunks lead to exactly the end of the audio.
 TEST (RenderWavFiles, TheResultsHeaderAnnouncesItsLengthInRiffOrRf64)
 {
     constexpr juce::int64 largestRiff = (0xffffffffLL - 4 - 48 - 8) / 8; // stereo: 8 bytes a frame
+    constexpr juce::int64 largestMonoRiff = (0xffffffffLL - 4 - 48 - 8) / 4;
 
     struct Case
     {
@@ -71,6 +124,8 @@ TEST (RenderWavFiles, TheResultsHeaderAnnouncesItsLengthInRiffOrRf64)
         { 3600LL * 192000, 2, "RF64" },
         { 4800, 2, "RIFF", reserved }, { largestReserved, 2, "RIFF", reserved }, { largestReserved + 1, 2, "RF64", reserved },
         { 3600LL * 192000, 2, "RF64", reserved },
+        { largestMonoRiff, 1, "RIFF" }, { largestMonoRiff + 1, 1, "RF64" }, { 1, 1, "RIFF", reserved },
+        { 7200LL * 192000, 1, "RF64", reserved },
     };
 
     for (const auto& c : cases)
@@ -89,6 +144,19 @@ TEST (RenderWavFiles, TheResultsHeaderAnnouncesItsLengthInRiffOrRf64)
         EXPECT_EQ (reader->sampleRate, 192000.0);
         EXPECT_EQ (reader->bitsPerSample, 32u);
         EXPECT_TRUE (reader->usesFloatingPointData);
+
+        const auto audioBytes = (juce::uint64) c.frames * (juce::uint64) c.channels * 4;
+        const auto sizes = readSizes (header);
+        EXPECT_EQ (sizes.riff, header.getSize() + audioBytes - 8) << c.frames << " " << c.form << ": the RIFF size";
+        EXPECT_EQ (sizes.data, audioBytes) << c.frames << " " << c.form << ": the data size";
+        EXPECT_EQ (sizes.walkEnd, header.getSize() + audioBytes) << c.frames << " " << c.form << ": the chunks do not lead to the audio's end";
+
+        if (juce::String (c.form) == "RF64")
+        {
+            EXPECT_EQ (sizes.ds64Frames, c.frames) << c.frames << ": ds64's frame count";
+            EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (header.getData()) + 4), 0xffffffffu)
+                << c.frames << ": the 32-bit RIFF size of RF64";
+        }
     }
 }
 

@@ -2,17 +2,31 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace calderinerender
 {
+std::unique_ptr<DescriptorOutputStream> DescriptorOutputStream::fromWhereItStands (int descriptor)
+{
+    struct stat status {};
+    const auto flags = ::fcntl (descriptor, F_GETFL);
+    const bool regular = ::fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode);
+    const auto start = regular && flags >= 0 && (flags & O_APPEND) == 0 ? ::lseek (descriptor, 0, SEEK_CUR) : (off_t) -1;
+
+    return std::make_unique<DescriptorOutputStream> (descriptor, start >= 0, start >= 0 ? (juce::int64) start : 0);
+}
+
 bool DescriptorOutputStream::setPosition (juce::int64 newPosition)
 {
     if (newPosition == position)
         return true;
 
-    if (! canGoBack || status.failed() || ::lseek (descriptor, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
+    const auto at = (off_t) (start + newPosition);
+
+    if (! canGoBack || newPosition < 0 || status.failed() || ::lseek (descriptor, at, SEEK_SET) != at)
         return false;
 
     position = newPosition;

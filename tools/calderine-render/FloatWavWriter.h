@@ -10,10 +10,11 @@ namespace calderinerender
 // Writes a WAV file of 32-bit floating-point samples in order. Where the length is known before
 // the first sample, the header is written first and right, never to be gone back to, so the file
 // can go into a pipe or a device as well as into a file. Where it is not:
-// - an output that can go back (a file) gets a header with room for RF64's sizes kept in a "JUNK"
-//   chunk, and its sizes are written when the audio is complete, as RF64 when it passes 4 GiB;
-// - one that cannot (a pipe, a device) gets the streaming writers' mark for a length not known,
-//   all bits set in the RIFF and data sizes, which other programs read to the end.
+// - an output that can go back (a file, standard output redirected into one) gets a header with
+//   room for RF64's sizes kept in a "JUNK" chunk, and its sizes are written when the audio is
+//   complete, as RF64 when it passes 4 GiB;
+// - one that cannot (a pipe, a device, a file appended to) gets the streaming writers' mark for a
+//   length not known, all bits set in the RIFF and data sizes, which other programs read to the end.
 // Audio too large for 32-bit sizes gets an RF64 header.
 class FloatWavWriter
 {

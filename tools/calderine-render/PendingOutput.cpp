@@ -44,7 +44,7 @@ PendingOutput::PendingOutput (const std::string& path, const juce::String& shown
         if (plan.ownsDescriptor)
             streamDescriptor.reset (plan.descriptor);
 
-        output = std::make_unique<DescriptorOutputStream> (plan.descriptor);
+        output = DescriptorOutputStream::fromWhereItStands (plan.descriptor);
         return;
     }
 

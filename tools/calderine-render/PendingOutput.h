@@ -36,8 +36,8 @@ public:
     // Whether the result goes to standard output, which then carries nothing else.
     bool isStandardOutput() const { return plan.standardOutput; }
 
-    // The stream the result is written to, from its start and in order (a file of the tool's own
-    // also takes a new position, for sizes written last).
+    // The stream the result is written to, from its start and in order (a file of the tool's own,
+    // or standard output redirected into a file, also takes a new position, for sizes written last).
     DescriptorOutputStream& stream() { return *output; }
 
     // Puts the complete result in place of the destination, after the whole result has been
