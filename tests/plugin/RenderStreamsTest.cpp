@@ -381,7 +381,7 @@ TEST (RenderStreams, NamesAndValuesThatAreNotUtf8)
         ~Remove()
         {
             for (const auto& name : names)
-                ::unlink (name.c_str());
+                ::remove (name.c_str());
         }
     } remove { { input, output } };
     {
@@ -429,6 +429,38 @@ TEST (RenderStreams, NamesAndValuesThatAreNotUtf8)
         EXPECT_EQ (result.exitCode, 1) << row.name << ": " << result.err;
         EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line) << row.name;
         EXPECT_NE (::stat (output.c_str(), &status), 0) << row.name << ": an output was written";
+    }
+
+    // Relative names in a working directory whose name is not UTF-8 are made absolute as bytes:
+    // the bundle there loads (its folder reached through a descriptor), and what is missing is
+    // named with the folder's byte shown, never eaten.
+    const auto here = root + "/take\x80two";
+    const auto shownHere = shownRoot + "/take\\x80two";
+    remove.names.insert (remove.names.begin(), { here + "/Calderine.vst3", here + "/in.wav", here + "/out.wav", here });
+    ASSERT_EQ (::mkdir (here.c_str(), 0755), 0);
+    ASSERT_EQ (::symlink (hosttest::bundle().getFullPathName().toRawUTF8(), (here + "/Calderine.vst3").c_str()), 0);
+    ASSERT_EQ (::link (input.c_str(), (here + "/in.wav").c_str()), 0);
+    const auto inHere = [&here] (std::vector<std::string> args) {
+        args.insert (args.begin(), { "sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", here, CALDERINE_RENDER_TOOL });
+        return args;
+    };
+
+    result = testsupport::runProgram (inHere ({ "--plugin", "Calderine.vst3", "--in", "in.wav", "--out", "out.wav" }), 60000);
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.contains ("by Tarnwick (" + shownHere + "/Calderine.vst3)")) << result.out;
+    EXPECT_EQ (::stat ((here + "/out.wav").c_str(), &status), 0) << "the output is not in the working directory";
+
+    const Row relative[] {
+        { "a missing bundle", inHere ({ "--plugin", "Nope.vst3" }), "plug-in bundle not found: " + shownHere + "/Nope.vst3" },
+        { "a missing input", inHere ({ "--plugin", "Calderine.vst3", "--in", "nope.wav" }),
+          "input file not found: " + shownHere + "/nope.wav" },
+    };
+
+    for (const auto& row : relative)
+    {
+        result = testsupport::runProgram (row.args, 60000);
+        EXPECT_EQ (result.exitCode, 1) << row.name << ": " << result.err;
+        EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line) << row.name;
     }
 }
 
