@@ -702,6 +702,7 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         const char* preload = nullptr;      // a library preloaded into the tool, unless null
         juce::StringArray options = {};     // more of the tool's options
         int madeMeanwhile = 0;              // entries the row's environment makes in the place while the tool runs
+        bool changedMeanwhile = false;      // the row's environment changes the destination while the tool runs
     };
 
     // Preloaded where a row needs it: a disk that is full, with a pause point after the render
@@ -800,6 +801,10 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         { "a file given a second name during the render", fileWithMode ("out.wav", 0644), "out.wav", 0, {}, "out.wav", 0644, 0,
           false, nullptr, false, stillOneFile ("out.wav", "keep.wav"), nullptr,
           { "CALDERINE_AT_FIRST_FSYNC=ln {place}/out.wav {place}/keep.wav" }, interposed, {}, 1 },
+        // ... or made something else than a file: it is left as it is now.
+        { "a file that is a FIFO when the render ends", fileWithMode ("out.wav", 0644), "out.wav", 1,
+          "cannot write {out}: it is no longer a regular file", {}, 0, S_IFIFO, false, nullptr, false, {}, nullptr,
+          { "CALDERINE_AT_FIRST_FSYNC=rm {place}/out.wav && mkfifo {place}/out.wav" }, interposed, {}, 0, true },
 
         // A note the run has for its report (a clamped value) is not said when it fails.
         { "a file beyond the file size limit, with a value clamped", fileWithMode ("out.wav", 0644), "out.wav", 1,
@@ -875,7 +880,8 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
                 << row.name;
             EXPECT_EQ (result.out, "") << row.name << ": nothing is rendered for a destination refused";
             const auto after = snapshot (place);
-            EXPECT_TRUE (after == before) << row.name << ": the folder changed:" << changedEntries (before, after);
+            EXPECT_TRUE (after == before || row.changedMeanwhile) << row.name << ": the folder changed:"
+                                                                   << changedEntries (before, after);
         }
         else
         {
