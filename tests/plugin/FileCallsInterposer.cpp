@@ -8,8 +8,11 @@
 // - CALDERINE_AT_FIRST_FSYNC=<command>: the command is run by the shell at the tool's first
 //   fsync, which comes once the result is complete, before it is put in place: a pause point
 //   where the test changes the destination as another program might while the tool works.
+// - CALDERINE_TERMINATED_AT_FIRST_WRITE_TO=<path>: the tool gets SIGTERM just before its first
+//   write into that file, as a user's interrupt might come while it overwrites the file.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -26,17 +29,13 @@ Function next (const char* name)
     return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
 }
 
+bool isFileOf (const char* variable, int descriptor);
+
 // The full file's length when `descriptor` is it, else -1.
 off_t fullFileLength (int descriptor)
 {
-    const auto* path = std::getenv ("CALDERINE_FULL_FILE");
-    struct stat full {}, open {};
-
-    if (path == nullptr || ::stat (path, &full) != 0 || ::fstat (descriptor, &open) != 0 || full.st_dev != open.st_dev
-        || full.st_ino != open.st_ino)
-        return -1;
-
-    return open.st_size;
+    struct stat open {};
+    return isFileOf ("CALDERINE_FULL_FILE", descriptor) && ::fstat (descriptor, &open) == 0 ? open.st_size : -1;
 }
 
 bool reserves()
@@ -79,8 +78,30 @@ int reserve (const char* name, int descriptor, int mode, off_t offset, off_t len
     return next<int (*) (int, int, off_t, off_t)> (name) (descriptor, mode, offset, length);
 }
 
+// Whether `descriptor` is the file that `variable` names.
+bool isFileOf (const char* variable, int descriptor)
+{
+    const auto* path = std::getenv (variable);
+    struct stat named {}, open {};
+    return path != nullptr && ::stat (path, &named) == 0 && ::fstat (descriptor, &open) == 0 && named.st_dev == open.st_dev
+           && named.st_ino == open.st_ino;
+}
+
+void terminateAtFirstWrite (int descriptor)
+{
+    static bool sent = false;
+
+    if (! sent && isFileOf ("CALDERINE_TERMINATED_AT_FIRST_WRITE_TO", descriptor))
+    {
+        sent = true;
+        ::raise (SIGTERM);
+    }
+}
+
 ssize_t writeAt (const char* name, int descriptor, const void* data, size_t count, off_t offset)
 {
+    terminateAtFirstWrite (descriptor);
+
     const auto fits = fitting (fullFileLength (descriptor), offset, count);
     return fits < 0 ? -1 : next<ssize_t (*) (int, const void*, size_t, off_t)> (name) (descriptor, data, (size_t) fits, offset);
 }
@@ -118,6 +139,7 @@ extern "C" ssize_t pwrite64 (int descriptor, const void* data, size_t count, off
 
 extern "C" ssize_t write (int descriptor, const void* data, size_t count)
 {
+    terminateAtFirstWrite (descriptor);
     const auto length = fullFileLength (descriptor);
     const auto fits = length < 0 ? (ssize_t) count : fitting (length, ::lseek (descriptor, 0, SEEK_CUR), count);
     return fits < 0 ? -1 : next<ssize_t (*) (int, const void*, size_t)> ("write") (descriptor, data, (size_t) fits);

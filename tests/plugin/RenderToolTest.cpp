@@ -671,6 +671,14 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
             return std::string (name) + " and " + other + " are two files now";
         };
     };
+    const auto holdsTheResult = [&expected] (const char* name, Check also) -> Check {
+        return [=, &expected] (const juce::File& place) -> std::string {
+            juce::MemoryBlock held;
+            if (! place.getChildFile (name).loadFileAsData (held) || held != expected)
+                return std::string (name) + " does not hold the whole result";
+            return also (place);
+        };
+    };
     const auto stillHasAttribute = [] (const char* name, const char* attribute, std::string value) -> Check {
         return [=] (const juce::File& place) -> std::string {
             char held[256];
@@ -689,7 +697,7 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
         Make make;           // what the place holds before; false: this machine cannot make it
         juce::String out;    // --out, in the place ("-": standard output)
         int exitCode;
-        juce::String line = {};        // the failure, after "calderine-render: " ("{out}": --out in full)
+        juce::String line = {};        // the failure, after "calderine-render: " ("{out}": --out in full; none for a signal)
         juce::String resultIn = {};    // the file in the place that holds the result afterwards
         mode_t permissions = 0;        // ... with these permission bits, unless 0
         mode_t outStays = 0;           // what --out must still be afterwards (S_IFLNK, S_IFIFO, ...), unless 0
@@ -806,6 +814,12 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
           "cannot write {out}: it is no longer a regular file", {}, 0, S_IFIFO, false, nullptr, false, {}, nullptr,
           { "CALDERINE_AT_FIRST_FSYNC=rm {place}/out.wav && mkfifo {place}/out.wav" }, interposed, {}, 0, true },
 
+        // An interrupt while the file is overwritten waits until the whole result is in: then the
+        // tool dies by it, as the shell expects (128 + 15; the shell's own word on it is left out).
+        { "a file of two names, terminated while it is overwritten", twoNames, "out.wav", 128 + SIGTERM, {}, {}, 0, 0, false,
+          "exec 3>&2 2>/dev/null; (exec \"$@\" 2>&3); exit $?", false, holdsTheResult ("other.wav", stillOneFile ("out.wav", "other.wav")), nullptr,
+          { "CALDERINE_TERMINATED_AT_FIRST_WRITE_TO={place}/out.wav" }, interposed, {}, 0, true },
+
         // A note the run has for its report (a clamped value) is not said when it fails.
         { "a file beyond the file size limit, with a value clamped", fileWithMode ("out.wav", 0644), "out.wav", 1,
           "cannot write {out}: File too large", {}, 0, 0, false, "ulimit -f 64; exec \"$@\"", false, {}, nullptr, {}, nullptr,
@@ -876,7 +890,9 @@ TEST (RenderTool, EachKindOfDestinationIsWrittenAsARedirectionWould)
 
         if (row.exitCode != 0)
         {
-            EXPECT_EQ (result.err.trimEnd(), "calderine-render: " + row.line.replace ("{out}", out).replace ("{in}", in.getFullPathName()))
+            EXPECT_EQ (result.err.trimEnd(), row.line.isEmpty() ? juce::String()
+                                                                : "calderine-render: "
+                                                                      + row.line.replace ("{out}", out).replace ("{in}", in.getFullPathName()))
                 << row.name;
             EXPECT_EQ (result.out, "") << row.name << ": nothing is rendered for a destination refused";
             const auto after = snapshot (place);
