@@ -29,7 +29,14 @@ Function next (const char* name)
     return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
 }
 
-bool isFileOf (const char* variable, int descriptor);
+// Whether `descriptor` is the file that `variable` names.
+bool isFileOf (const char* variable, int descriptor)
+{
+    const auto* path = std::getenv (variable);
+    struct stat named {}, open {};
+    return path != nullptr && ::stat (path, &named) == 0 && ::fstat (descriptor, &open) == 0 && named.st_dev == open.st_dev
+           && named.st_ino == open.st_ino;
+}
 
 // The full file's length when `descriptor` is it, else -1.
 off_t fullFileLength (int descriptor)
@@ -76,15 +83,6 @@ int reserve (const char* name, int descriptor, int mode, off_t offset, off_t len
     }
 
     return next<int (*) (int, int, off_t, off_t)> (name) (descriptor, mode, offset, length);
-}
-
-// Whether `descriptor` is the file that `variable` names.
-bool isFileOf (const char* variable, int descriptor)
-{
-    const auto* path = std::getenv (variable);
-    struct stat named {}, open {};
-    return path != nullptr && ::stat (path, &named) == 0 && ::fstat (descriptor, &open) == 0 && named.st_dev == open.st_dev
-           && named.st_ino == open.st_ino;
 }
 
 void terminateAtFirstWrite (int descriptor)
